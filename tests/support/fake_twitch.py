@@ -1,0 +1,279 @@
+#!/usr/bin/python3
+"""Fake https Twitch on loopback, for tests and the bench.
+
+Usage:
+    python3 fake_twitch.py --workdir DIR [--ignore-stdin] [--verbose]
+
+DIR must exist and be private; the self-signed certificate and key are
+written there. Two TLS listeners on ephemeral ports of 127.0.0.1:
+  twitch  stands for www.twitch.tv
+  other   catch-all for every other host, so a stray request stays on
+          loopback and is visible to the test
+
+stdout (each line flushed at once):
+    READY <twitch_port> <other_port>
+    REQ <twitch|other> <Host header or -> <raw request line>
+The raw request line is logged because http.server folds a leading "//"
+in the parsed path, and hostile-ID tests need the exact bytes. Keep
+reading stdout (or send it to a file): a full pipe would stall requests.
+
+Pages: GET/HEAD of any path -> 200 text/html, title "fake twitch <path>"
+("fake twitch home" for "/"); /favicon.ico -> 404. Cache-Control: no-store,
+so back/forward always reach the server.
+
+Exit: SIGTERM, SIGINT, or EOF on stdin (a test that dies closes the pipe
+and must not leave the server behind). When starting it by hand in the
+background, stdin is /dev/null: pass --ignore-stdin.
+
+Engine flags for the Qt program (inner quotes needed, the engine splits
+this variable at spaces):
+    QTWEBENGINE_CHROMIUM_FLAGS='--host-resolver-rules="MAP www.twitch.tv 127.0.0.1:TPORT,MAP * 127.0.0.1:OPORT" --ignore-certificate-errors'
+    QTWEBENGINE_DISABLE_SANDBOX=1      (only when running as root)
+Chromium itself takes the same two switches on its command line.
+
+Hand check:
+    d=$(mktemp -d); python3 fake_twitch.py --workdir "$d" --ignore-stdin &
+    curl -k --resolve www.twitch.tv:TPORT:127.0.0.1 \
+        'https://www.twitch.tv:TPORT/abc/clips?filter=clips'
+and the REQ line appears.
+"""
+
+import argparse
+import html
+import http.server
+import os
+import signal
+import socketserver
+import ssl
+import subprocess
+import sys
+import threading
+
+_print_lock = threading.Lock()
+_stop = threading.Event()
+_verbose = False
+
+
+def emit(line):
+    with _print_lock:
+        try:
+            sys.stdout.write(line + "\n")
+            sys.stdout.flush()
+        except (BrokenPipeError, OSError):
+            # Nobody reads us any more: the test is gone, so are we.
+            _stop.set()
+
+
+def log_err(msg):
+    if not _verbose:
+        return
+    with _print_lock:
+        try:
+            sys.stderr.write("fake_twitch: " + msg + "\n")
+            sys.stderr.flush()
+        except OSError:
+            pass
+
+
+def make_cert(workdir):
+    cert = os.path.join(workdir, "cert.pem")
+    key = os.path.join(workdir, "key.pem")
+    cmd = ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+           "-days", "2", "-subj", "/CN=www.twitch.tv",
+           "-addext", "subjectAltName=DNS:www.twitch.tv",
+           "-keyout", key, "-out", cert]
+    try:
+        res = subprocess.run(cmd, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             timeout=60)
+    except FileNotFoundError:
+        sys.exit("fake_twitch: openssl not found (apt-get install openssl)")
+    except subprocess.TimeoutExpired:
+        sys.exit("fake_twitch: openssl timed out making the certificate")
+    if res.returncode != 0:
+        sys.exit("fake_twitch: openssl failed:\n"
+                 + res.stderr.decode("utf-8", "replace"))
+    return cert, key
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    # Idle keep-alive connections end after this; clients just reconnect.
+    timeout = 120
+
+    def version_string(self):
+        return "FakeTwitch/1"
+
+    def parse_request(self):
+        ok = super().parse_request()
+        host = "-"
+        headers = getattr(self, "headers", None)
+        if ok and headers is not None:
+            h = headers.get("Host")
+            if h:
+                host = "".join(h.split()) or "-"
+        raw = self.raw_requestline.decode("iso-8859-1").rstrip("\r\n")
+        emit("REQ %s %s %s" % (self.server.label, host, raw))
+        return ok
+
+    def _target(self):
+        # Request target as sent (before http.server's path folding).
+        parts = self.raw_requestline.decode("iso-8859-1").split()
+        return parts[1] if len(parts) >= 2 else self.path
+
+    def _send(self, code, body, ctype="text/html; charset=utf-8"):
+        data = body.encode("utf-8")
+        self.send_response(code)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(data)
+
+    def _page(self):
+        target = self._target()
+        if target.split("?", 1)[0] == "/favicon.ico":
+            self._send(404, "not found\n", "text/plain; charset=utf-8")
+            return
+        title = "fake twitch home" if target == "/" else "fake twitch " + target
+        esc = html.escape(target)
+        self._send(200,
+                   "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                   "<title>%s</title></head>\n<body><h1>fake twitch</h1>"
+                   "<p id=\"path\">%s</p><p id=\"host\">%s</p></body></html>\n"
+                   % (html.escape(title), esc,
+                      html.escape(self.headers.get("Host", ""))))
+
+    do_GET = _page
+    do_HEAD = _page
+
+    def _other(self):
+        # Drain the body so the keep-alive connection stays usable.
+        try:
+            n = int(self.headers.get("Content-Length", "0") or 0)
+        except ValueError:
+            n = 0
+        while n > 0:
+            chunk = self.rfile.read(min(n, 65536))
+            if not chunk:
+                break
+            n -= len(chunk)
+        self._send(405, "method not allowed\n", "text/plain; charset=utf-8")
+
+    do_POST = do_PUT = do_DELETE = do_PATCH = do_OPTIONS = _other
+
+    def log_message(self, fmt, *args):
+        log_err("%s %s" % (self.server.label, fmt % args))
+
+
+class TLSServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    block_on_close = False
+    allow_reuse_address = True
+
+    def __init__(self, label, ctx):
+        self.label = label
+        self.ctx = ctx
+        super().__init__(("127.0.0.1", 0), Handler)
+
+    def server_bind(self):
+        # Skip HTTPServer's getfqdn(): a reverse lookup we do not need.
+        socketserver.TCPServer.server_bind(self)
+        self.server_name = "127.0.0.1"
+        self.server_port = self.server_address[1]
+
+    def finish_request(self, request, client_address):
+        # TLS handshake in the worker thread, so a silent client cannot
+        # hold up accept() for everyone else.
+        conn = None
+        try:
+            request.settimeout(30)
+            conn = self.ctx.wrap_socket(request, server_side=True)
+            self.RequestHandlerClass(conn, client_address, self)
+        except (ssl.SSLError, OSError, ValueError) as e:
+            log_err("%s %s: %s" % (self.label, client_address, e))
+        except Exception as e:  # never let a client take a thread's traceback out
+            log_err("%s %s: %r" % (self.label, client_address, e))
+        finally:
+            if conn is not None:
+                try:
+                    conn.close()
+                except OSError:
+                    pass
+
+    def shutdown_request(self, request):
+        # The raw socket was detached into the TLS one; closing is ours.
+        try:
+            request.close()
+        except OSError:
+            pass
+
+    def handle_error(self, request, client_address):
+        log_err("%s %s: error" % (self.label, client_address))
+
+
+def watch_stdin():
+    try:
+        while True:
+            data = os.read(0, 4096)
+            if not data:
+                break
+    except OSError:
+        pass
+    _stop.set()
+
+
+def main():
+    global _verbose
+    ap = argparse.ArgumentParser(description="fake https Twitch on loopback")
+    ap.add_argument("--workdir", required=True,
+                    help="existing private folder for the certificate")
+    ap.add_argument("--ignore-stdin", action="store_true",
+                    help="do not exit on EOF on stdin (hand runs with &)")
+    ap.add_argument("--verbose", action="store_true",
+                    help="log connection errors to stderr")
+    args = ap.parse_args()
+    _verbose = args.verbose
+    if not os.path.isdir(args.workdir):
+        sys.exit("fake_twitch: --workdir %s is not a folder" % args.workdir)
+
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(sig, lambda *_: _stop.set())
+
+    cert, key = make_cert(args.workdir)
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(cert, key)
+    # No h2 here: http.server speaks HTTP/1.1 only.
+    ctx.set_alpn_protocols(["http/1.1"])
+
+    servers = [TLSServer("twitch", ctx), TLSServer("other", ctx)]
+    for s in servers:
+        threading.Thread(target=s.serve_forever, kwargs={"poll_interval": 0.2},
+                         daemon=True).start()
+    emit("READY %d %d" % (servers[0].server_port, servers[1].server_port))
+
+    if not args.ignore_stdin:
+        threading.Thread(target=watch_stdin, daemon=True).start()
+
+    # Poll instead of a bare wait, so signal handlers always get to run.
+    while not _stop.wait(0.2):
+        pass
+
+    for s in servers:
+        try:
+            s.shutdown()
+            s.server_close()
+        except Exception:
+            pass
+    with _print_lock:
+        try:
+            sys.stdout.flush()
+        except OSError:
+            pass
+    # Skip interpreter teardown: daemon threads may still hold stdio locks.
+    os._exit(0)
+
+
+if __name__ == "__main__":
+    main()
