@@ -6,7 +6,8 @@ if(NOT TARGET zentrova)
 endif()
 
 set(ZENTROVA_RESOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/resources")
-set(ZENTROVA_QRC "${ZENTROVA_RESOURCE_DIR}/zentrova.qrc")
+# Cached so that test targets elsewhere in the tree can add the same icons.
+set(ZENTROVA_QRC "${ZENTROVA_RESOURCE_DIR}/zentrova.qrc" CACHE INTERNAL "Qt resource file with the application icons")
 set(ZENTROVA_ICON_SIZES 16 24 32 48 64 128 256)
 
 # PNGs for QIcon at run time (":/icons/zentrova-<N>.png"); compiled by AUTORCC.
