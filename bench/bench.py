@@ -459,6 +459,8 @@ class Launch:
 def measure_memory(launch):
     live = launch.tree.current()
     total = sum(pss_kib(p) for p in live if live[p][2] not in ("Z", "X"))
+    log("tree: " + ", ".join("%d %s %d KiB" % (p, v[3], pss_kib(p))
+                             for p, v in sorted(live.items())))
     return total, len(live)
 
 

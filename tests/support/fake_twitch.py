@@ -21,9 +21,10 @@ Pages: GET/HEAD of any path -> 200 text/html, title "fake twitch <path>"
 ("fake twitch home" for "/"); /favicon.ico -> 404. Cache-Control: no-store,
 so back/forward always reach the server.
 
-Exit: SIGTERM, SIGINT, or EOF on stdin (a test that dies closes the pipe
-and must not leave the server behind). When starting it by hand in the
-background, stdin is /dev/null: pass --ignore-stdin.
+Exit: SIGTERM, SIGINT, or EOF on stdin when stdin is a pipe or socket (a
+test that dies closes the pipe and must not leave the server behind).
+Any other stdin (/dev/null, a file, a tty) is not watched; --ignore-stdin
+turns the watch off for a pipe too.
 
 Engine flags for the Qt program (inner quotes needed, the engine splits
 this variable at spaces):
@@ -32,7 +33,7 @@ this variable at spaces):
 Chromium itself takes the same two switches on its command line.
 
 Hand check:
-    d=$(mktemp -d); python3 fake_twitch.py --workdir "$d" --ignore-stdin &
+    d=$(mktemp -d); python3 fake_twitch.py --workdir "$d" &
     curl -k --resolve www.twitch.tv:TPORT:127.0.0.1 \
         'https://www.twitch.tv:TPORT/abc/clips?filter=clips'
 and the REQ line appears.
@@ -45,6 +46,7 @@ import os
 import signal
 import socketserver
 import ssl
+import stat
 import subprocess
 import sys
 import threading
@@ -213,6 +215,16 @@ class TLSServer(http.server.ThreadingHTTPServer):
         log_err("%s %s: error" % (self.label, client_address))
 
 
+def stdin_is_pipe():
+    # Only a pipe or socket "closes" when the test dies; /dev/null would end
+    # us at once, /dev/zero would spin, a tty would stop us in the background.
+    try:
+        mode = os.fstat(0).st_mode
+    except OSError:
+        return False
+    return stat.S_ISFIFO(mode) or stat.S_ISSOCK(mode)
+
+
 def watch_stdin():
     try:
         while True:
@@ -230,7 +242,7 @@ def main():
     ap.add_argument("--workdir", required=True,
                     help="existing private folder for the certificate")
     ap.add_argument("--ignore-stdin", action="store_true",
-                    help="do not exit on EOF on stdin (hand runs with &)")
+                    help="do not exit on EOF when stdin is a pipe")
     ap.add_argument("--verbose", action="store_true",
                     help="log connection errors to stderr")
     args = ap.parse_args()
@@ -253,7 +265,7 @@ def main():
                          daemon=True).start()
     emit("READY %d %d" % (servers[0].server_port, servers[1].server_port))
 
-    if not args.ignore_stdin:
+    if not args.ignore_stdin and stdin_is_pipe():
         threading.Thread(target=watch_stdin, daemon=True).start()
 
     # Poll instead of a bare wait, so signal handlers always get to run.
