@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+
+// Shows the main window the way the launcher asked: maximised, or minimised without
+// taking focus, where the system passes such a request; normally otherwise.
+void showAsLaunched(QWidget *window);

@@ -1,0 +1,56 @@
+#include "formsettings.h"
+
+#include "historyvalue.h"
+#include "meminifile.h"
+
+#include <limits>
+
+namespace {
+const QString formSection = QStringLiteral("Form");
+const QString itemsSection = QStringLiteral("Items");
+
+std::optional<int> readBound(const IniDocument &ini, const QString &key)
+{
+    // Two different defaults tell "no usable integer" apart from any stored value.
+    const int low = ini.readInteger(formSection, key, std::numeric_limits<int>::min());
+    const int high = ini.readInteger(formSection, key, std::numeric_limits<int>::max());
+    if (low != high)
+        return std::nullopt;
+    return low;
+}
+
+void writeBound(IniDocument &ini, const QString &key, const std::optional<int> &value)
+{
+    if (value)
+        ini.writeInteger(formSection, key, *value);
+}
+} // namespace
+
+bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error)
+{
+    *out = FormSettings();
+    MemIniFile file(fileName);
+    if (!file.load(error))
+        return false;
+    const IniDocument &ini = file.document();
+    out->top = readBound(ini, QStringLiteral("Top"));
+    out->left = readBound(ini, QStringLiteral("Left"));
+    out->width = readBound(ini, QStringLiteral("Width"));
+    out->height = readBound(ini, QStringLiteral("Height"));
+    out->items = decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString()));
+    return true;
+}
+
+bool saveFormSettings(const QString &fileName, const FormSettings &settings, QString *error)
+{
+    MemIniFile file(fileName);
+    if (!file.load(error))
+        return false;
+    IniDocument &ini = file.document();
+    writeBound(ini, QStringLiteral("Top"), settings.top);
+    writeBound(ini, QStringLiteral("Left"), settings.left);
+    writeBound(ini, QStringLiteral("Width"), settings.width);
+    writeBound(ini, QStringLiteral("Height"), settings.height);
+    ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(settings.items));
+    return file.updateFile(error);
+}

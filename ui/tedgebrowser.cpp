@@ -1,0 +1,108 @@
+#include "tedgebrowser.h"
+
+#include "processreaper.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+// Qt's default profile is off the record; a named one keeps cookies and logins in the
+// engine's own per-user storage, like a system browser does.
+const QString profileName = QStringLiteral("Default");
+constexpr int rendererExitTimeoutMs = 2000;
+
+bool isBlank(const QString &address)
+{
+    for (const QChar c : address) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEdgeBrowser::TEdgeBrowser(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TEdgeBrowser::~TEdgeBrowser()
+{
+    releaseEngine();
+}
+
+void TEdgeBrowser::CreateWebView()
+{
+    if (m_state != State::NotCreated)
+        return;
+    m_state = State::Creating;
+    QTimer::singleShot(0, this, &TEdgeBrowser::finishCreation);
+}
+
+void TEdgeBrowser::finishCreation()
+{
+    if (m_state != State::Creating)
+        return;
+    m_profile = new QWebEngineProfile(profileName, this);
+    m_view = new QWebEngineView(this);
+    m_page = new QWebEnginePage(m_profile, m_view);
+    m_view->setPage(m_page);
+    layout()->addWidget(m_view);
+    m_state = State::Ready;
+
+    const QString held = std::exchange(m_held, QString());
+    if (!held.isEmpty())
+        m_view->load(QUrl(held));
+    emit ready();
+}
+
+void TEdgeBrowser::Navigate(const QString &address)
+{
+    if (m_state == State::Ready) {
+        m_view->load(QUrl(address));
+        return;
+    }
+    if (m_state == State::NotCreated)
+        CreateWebView();
+    if (!isBlank(address))
+        m_held = address;
+}
+
+void TEdgeBrowser::GoBack()
+{
+    if (m_state == State::Ready && m_page->history()->canGoBack())
+        m_page->history()->back();
+}
+
+QWebEnginePage *TEdgeBrowser::page() const
+{
+    return m_page;
+}
+
+void TEdgeBrowser::CloseBrowserProcess()
+{
+    const qint64 renderer = m_page ? m_page->renderProcessPid() : 0;
+    releaseEngine();
+    if (renderer > 0)
+        ProcessReaper::waitOrTerminate(renderer, rendererExitTimeoutMs);
+}
+
+void TEdgeBrowser::releaseEngine()
+{
+    // Pages must go before their profile, or the engine warns and may misbehave.
+    delete m_page;
+    m_page = nullptr;
+    delete m_view;
+    m_view = nullptr;
+    delete m_profile;
+    m_profile = nullptr;
+    m_held.clear();
+    m_state = State::NotCreated;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// The embedded browser: a QWebEngineView that is created on request, finishes creating
+// through the event loop, and holds a navigation request until then.
+class TEdgeBrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { NotCreated, Creating, Ready };
+
+    explicit TEdgeBrowser(QWidget *parent = nullptr);
+    ~TEdgeBrowser() override;
+
+    // Returns at once; the browser becomes ready later, from the event loop.
+    void CreateWebView();
+    // Loads when ready; otherwise starts creation if needed and holds the address
+    // (the last request wins; one blank after trimming spaces is not held).
+    void Navigate(const QString &address);
+    void GoBack();
+    // Releases view and page and makes sure the renderer that served them has ended.
+    void CloseBrowserProcess();
+
+    State state() const { return m_state; }
+    QString heldAddress() const { return m_held; }
+    QWebEnginePage *page() const;
+    QWebEngineView *view() const { return m_view; }
+
+signals:
+    void ready();
+
+private:
+    void finishCreation();
+    void releaseEngine();
+
+    State m_state = State::NotCreated;
+    QString m_held;
+    QWebEngineProfile *m_profile = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    QWebEngineView *m_view = nullptr;
+};

@@ -1,0 +1,137 @@
+#include "windowbounds.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+namespace WindowBounds {
+
+namespace {
+
+int scaleFrom(int value, int origin, qreal ratio)
+{
+    return origin + int(std::lround((value - origin) * ratio));
+}
+
+int scaleLength(int value, qreal ratio)
+{
+    return int(std::lround(value * ratio));
+}
+
+QScreen *screenOf(const QWidget *window)
+{
+    if (QScreen *s = window->screen())
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+// Frame sizes are only known once the window manager has framed the window, so the
+// wanted outer size is completed once the frame shows up; stopping short of that would make
+// the window grow or shrink by the frame on every restart.
+class OuterSizeKeeper : public QObject
+{
+public:
+    OuterSizeKeeper(QWidget *window, std::optional<int> width, std::optional<int> height)
+        : QObject(window)
+        , m_window(window)
+        , m_width(width)
+        , m_height(height)
+    {
+        apply();
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window manager reports its frame some time after the window is mapped;
+        // the first move or resize that shows a frame is when it becomes known.
+        const QEvent::Type type = event->type();
+        if (watched == m_window && (type == QEvent::Move || type == QEvent::Resize)
+            && m_window->frameGeometry() != m_window->geometry()) {
+            apply();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QScreen *screen = screenOf(m_window);
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect frame = m_window->frameGeometry();
+        const QRect client = m_window->geometry();
+        QSize size = client.size();
+        if (m_width)
+            size.setWidth(std::max(1, int(std::lround(*m_width / ratio)) - (frame.width() - client.width())));
+        if (m_height)
+            size.setHeight(std::max(1, int(std::lround(*m_height / ratio)) - (frame.height() - client.height())));
+        if (size != client.size())
+            m_window->resize(size);
+    }
+
+    QWidget *m_window;
+    std::optional<int> m_width, m_height;
+};
+
+} // namespace
+
+QRect toScreenPixels(const QRect &logical, const QScreen *screen)
+{
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    return QRect(scaleFrom(logical.x(), origin.x(), ratio), scaleFrom(logical.y(), origin.y(), ratio),
+                 scaleLength(logical.width(), ratio), scaleLength(logical.height(), ratio));
+}
+
+QRect fromScreenPixels(const QRect &pixels, const QScreen *screen)
+{
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    return QRect(scaleFrom(pixels.x(), origin.x(), 1.0 / ratio), scaleFrom(pixels.y(), origin.y(), 1.0 / ratio),
+                 scaleLength(pixels.width(), 1.0 / ratio), scaleLength(pixels.height(), 1.0 / ratio));
+}
+
+QScreen *screenAt(const QRect &pixels)
+{
+    QScreen *best = nullptr;
+    qint64 bestArea = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect area = toScreenPixels(s->geometry(), s).intersected(pixels);
+        const qint64 overlap = qint64(area.width()) * area.height();
+        if (!area.isEmpty() && overlap > bestArea) {
+            best = s;
+            bestArea = overlap;
+        }
+    }
+    return best;
+}
+
+QRect outerBounds(const QWidget *window)
+{
+    return toScreenPixels(window->frameGeometry(), screenOf(window));
+}
+
+void applyOuterBounds(QWidget *window, const Stored &stored)
+{
+    const std::optional<int> width = stored.width && *stored.width > 0 ? stored.width : std::nullopt;
+    const std::optional<int> height = stored.height && *stored.height > 0 ? stored.height : std::nullopt;
+
+    if (stored.left && stored.top) {
+        const QSize pixelsSize(width.value_or(1), height.value_or(1));
+        const QRect wanted(QPoint(*stored.left, *stored.top), pixelsSize);
+        if (QScreen *screen = screenAt(wanted)) {
+            window->setScreen(screen);
+            window->move(fromScreenPixels(wanted, screen).topLeft());
+        }
+    }
+    if (width || height)
+        new OuterSizeKeeper(window, width, height);
+}
+
+} // namespace WindowBounds

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+
+class QScreen;
+class QWidget;
+
+// A window's outer bounds (frame included) in screen pixels, the unit the settings
+// file uses. Qt's own coordinates are scaled units when high-DPI scaling is on; a
+// screen's origin stays in pixels while its extent is divided by its pixel ratio.
+namespace WindowBounds {
+
+struct Stored {
+    std::optional<int> left, top, width, height;
+};
+
+QRect toScreenPixels(const QRect &logical, const QScreen *screen);
+QRect fromScreenPixels(const QRect &pixels, const QScreen *screen);
+
+// The screen whose pixel area overlaps the rectangle most; nullptr when none does.
+QScreen *screenAt(const QRect &pixels);
+
+QRect outerBounds(const QWidget *window);
+
+// Applies stored bounds to a window that is not shown yet. Position is used only when
+// both coordinates are known and the rectangle touches a screen; a missing or
+// non-positive size keeps the designed one. The outer size is exact once the window
+// manager has framed the window.
+void applyOuterBounds(QWidget *window, const Stored &stored);
+
+} // namespace WindowBounds

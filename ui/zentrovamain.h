@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class TEdgeBrowser;
+
+// The main window: an ID entry with Open and Back above the embedded browser.
+class Tmain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class CloseAction { None, Hide, Free, Minimize };
+
+    explicit Tmain(QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox1;
+    QComboBox *twlist;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    TEdgeBrowser *twview;
+
+    void FormCreate(QObject *Sender);
+    void FormShow(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void twlistKeyPress(QObject *Sender, QChar &Key);
+    void Button2Click(QObject *Sender);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void FormClose(QObject *Sender, CloseAction &Action);
+
+    QString baseAddress() const { return pris; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    QStringList history() const;
+
+    QString pris;
+};
