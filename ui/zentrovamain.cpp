@@ -71,6 +71,10 @@ void Tmain::buildControls()
     twlist->completer()->setCompletionMode(QCompleter::InlineCompletion);
     twlist->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     twlist->installEventFilter(this);
+    // On losing focus the combo box would swap the typed text for an entry that matches
+    // it case-insensitively (abc becomes ABC before Open is clicked); IDs are
+    // case-sensitive here.
+    QObject::disconnect(twlist->lineEdit(), SIGNAL(editingFinished()), twlist, nullptr);
 
     Button1 = new QPushButton(QStringLiteral("開く(&O)"), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -1,0 +1,48 @@
+#!/bin/bash
+# with-display.sh [--dpi N] [--no-wm] -- COMMAND...
+# Runs COMMAND on a private X server (Xvfb) with Debian's openbox as window manager, so
+# GUI tests neither need nor disturb the caller's display. --dpi sets Xft.dpi, which Qt
+# turns into its device pixel ratio (the server must not reset, or the setting is lost).
+set -uo pipefail
+dpi=96
+wm=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --dpi) dpi=$2; shift 2 ;;
+        --no-wm) wm=0; shift ;;
+        --) shift; break ;;
+        *) break ;;
+    esac
+done
+for tool in Xvfb xrdb openbox wmctrl; do
+    command -v "$tool" >/dev/null || { echo "with-display: $tool is missing (apt-get install xvfb x11-xserver-utils openbox wmctrl)" >&2; exit 2; }
+done
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+if [ ! -s "$tmp/display" ]; then
+    echo "with-display: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 2
+fi
+export DISPLAY=":$(head -n1 "$tmp/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+echo "Xft.dpi: $dpi" | xrdb -merge
+
+if [ "$wm" = 1 ]; then
+    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+
+"$@"
+exit $?
