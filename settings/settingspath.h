@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The settings file beside the executable: its extension replaced by ".ini",
+// or ".ini" appended when the file name has none.
+QString settingsPathFor(const QString &executablePath);

@@ -1,0 +1,335 @@
+#include "childprocess.h"
+#include "meminifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#endif
+
+Q_DECLARE_METATYPE(IniEncoding)
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QByteArray encoded(const QString &text, const QByteArray &mark, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding);
+    return mark + QByteArray(encoder.encode(text));
+}
+
+// What a save writes: the window bounds and the history, in this order.
+void writeSave(IniDocument &doc, int top, int left, int width, int height, const QString &name)
+{
+    doc.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), top);
+    doc.writeInteger(QStringLiteral("Form"), QStringLiteral("Left"), left);
+    doc.writeInteger(QStringLiteral("Form"), QStringLiteral("Width"), width);
+    doc.writeInteger(QStringLiteral("Form"), QStringLiteral("Height"), height);
+    doc.writeString(QStringLiteral("Items"), QStringLiteral("Name"), name);
+}
+
+const QByteArray oldContent("[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Mine]\r\nkeep=me\r\n\r\n");
+
+} // namespace
+
+class TestMemIniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileIsEmpty();
+    void newFileExactBytes();
+    void handMadeContentSurvives();
+    void encodingKept_data();
+    void encodingKept();
+    void directoryIsUnreadable();
+    void saveIntoMissingFolderFails();
+    void readOnlyFolderLeavesFile();
+    void fileSizeLimitLeavesFile();
+    void unreadableFileIsNotReplaced();
+};
+
+void TestMemIniFile::missingFileIsEmpty()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MemIniFile file(dir.filePath(QStringLiteral("zentrova.ini")));
+    QString error = QStringLiteral("untouched");
+    QVERIFY(file.load(&error));
+    QCOMPARE(error, QStringLiteral("untouched"));
+    QCOMPARE(file.document().sections(), QStringList());
+    QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 42), 42);
+    QCOMPARE(file.encoding(), IniEncoding::System);
+    QVERIFY(!QFile::exists(file.fileName()));
+}
+
+void TestMemIniFile::newFileExactBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
+    {
+        MemIniFile file(path);
+        QVERIFY(file.load(nullptr));
+        writeSave(file.document(), 120, -8, 1176, 784, QStringLiteral("a,b,"));
+        QString error;
+        QVERIFY2(file.updateFile(&error), qPrintable(error));
+    }
+    QCOMPARE(readBytes(path),
+             QByteArray("[Form]\r\nTop=120\r\nLeft=-8\r\nWidth=1176\r\nHeight=784\r\n\r\n"
+                        "[Items]\r\nName=a,b,\r\n\r\n"));
+
+    // A second save over it changes nothing when nothing changed.
+    MemIniFile again(path);
+    QVERIFY(again.load(nullptr));
+    writeSave(again.document(), 120, -8, 1176, 784, QStringLiteral("a,b,"));
+    const QByteArray before = readBytes(path);
+    QVERIFY(again.updateFile(nullptr));
+    QCOMPARE(readBytes(path), before);
+}
+
+void TestMemIniFile::handMadeContentSurvives()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
+    QVERIFY(writeBytes(path, "; hand-made\n[Mine]\nColour = blue\n\n[form]\ntop=$20\nLEFT=0x20\nstray line\n"));
+
+    MemIniFile file(path);
+    QVERIFY(file.load(nullptr));
+    QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0), 32);
+    QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0), 32);
+    writeSave(file.document(), 1, 2, 3, 4, QString());
+    QVERIFY(file.updateFile(nullptr));
+    QCOMPARE(readBytes(path),
+             QByteArray("[Mine]\r\nColour=blue\r\n\r\n"
+                        "[form]\r\nTop=1\r\nLeft=2\r\nstray line\r\nWidth=3\r\nHeight=4\r\n\r\n"
+                        "[Items]\r\nName=\r\n\r\n"));
+}
+
+void TestMemIniFile::encodingKept_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<int>("codec");
+    QTest::addColumn<IniEncoding>("encoding");
+
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") << int(QStringConverter::Utf8)
+                                     << IniEncoding::Utf8Bom;
+    QTest::newRow("UTF-16LE with mark") << QByteArray("\xFF\xFE") << int(QStringConverter::Utf16LE)
+                                        << IniEncoding::Utf16LE;
+    QTest::newRow("UTF-16BE with mark") << QByteArray("\xFE\xFF") << int(QStringConverter::Utf16BE)
+                                        << IniEncoding::Utf16BE;
+#ifdef Q_OS_UNIX
+    // Without a mark the system code page applies, which is UTF-8 here.
+    QTest::newRow("no mark") << QByteArray() << int(QStringConverter::Utf8) << IniEncoding::System;
+#endif
+}
+
+void TestMemIniFile::encodingKept()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(int, codec);
+    QFETCH(IniEncoding, encoding);
+    const auto qtEncoding = QStringConverter::Encoding(codec);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
+    QVERIFY(writeBytes(path, encoded(QStringLiteral("[メモ]\r\n色=青\r\n[Items]\r\nName=日本語,\r\n"),
+                                     mark, qtEncoding)));
+
+    MemIniFile file(path);
+    QVERIFY(file.load(nullptr));
+    QCOMPARE(file.encoding(), encoding);
+    QCOMPARE(file.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
+             QStringLiteral("日本語,"));
+    QCOMPARE(file.document().readString(QStringLiteral("メモ"), QStringLiteral("色"), QString()),
+             QStringLiteral("青"));
+    file.document().writeString(QStringLiteral("Items"), QStringLiteral("Name"), QStringLiteral("東京,ÄÖ,😀,"));
+    QVERIFY(file.updateFile(nullptr));
+    QCOMPARE(file.encoding(), encoding);
+
+    QCOMPARE(readBytes(path),
+             encoded(QStringLiteral("[メモ]\r\n色=青\r\n\r\n[Items]\r\nName=東京,ÄÖ,😀,\r\n\r\n"),
+                     mark, qtEncoding));
+    MemIniFile reread(path);
+    QVERIFY(reread.load(nullptr));
+    QCOMPARE(reread.encoding(), encoding);
+    QCOMPARE(reread.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
+             QStringLiteral("東京,ÄÖ,😀,"));
+}
+
+void TestMemIniFile::directoryIsUnreadable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("zentrova.ini")));
+
+    MemIniFile file(path);
+    QString error;
+    QVERIFY(!file.load(&error));
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot read ")), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("directory")), qPrintable(error));
+    QVERIFY(!file.updateFile(&error));
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestMemIniFile::saveIntoMissingFolderFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A folder that is a plain file: no user, root included, can create anything in it.
+    const QString notAFolder = dir.filePath(QStringLiteral("plain"));
+    QVERIFY(writeBytes(notAFolder, "x"));
+    const QString path = notAFolder + QStringLiteral("/zentrova.ini");
+
+    MemIniFile file(path);
+    QVERIFY(file.load(nullptr));
+    writeSave(file.document(), 1, 2, 3, 4, QStringLiteral("a,"));
+    QString error;
+    QVERIFY(!file.updateFile(&error));
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot write ")), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QCOMPARE(readBytes(notAFolder), QByteArray("x"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList { "plain" });
+}
+
+void TestMemIniFile::readOnlyFolderLeavesFile()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // The unprivileged child must be able to reach the file to read it.
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                  | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                                  | QFileDevice::ExeGroup));
+    const QString folder = dir.filePath(QStringLiteral("ro"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
+    const QString path = folder + QStringLiteral("/zentrova.ini");
+    QVERIFY(writeBytes(path, oldContent));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+
+    const int code = childprocess::run([&] {
+        MemIniFile file(path);
+        if (!file.load(nullptr))
+            return 10;
+        writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,b,"));
+        QString error;
+        if (file.updateFile(&error))
+            return 20;
+        return error.contains(path) ? 0 : 30;
+    }, true);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    if (code == childprocess::cannotDropPrivileges || code == 10)
+        QSKIP("an unprivileged user can't reach the temporary folder here");
+    QCOMPARE(code, 0);
+    QCOMPARE(readBytes(path), oldContent);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList { "zentrova.ini" });
+#else
+    QSKIP("needs fork");
+#endif
+}
+
+void TestMemIniFile::fileSizeLimitLeavesFile()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
+    QVERIFY(writeBytes(path, oldContent));
+
+    // Under a 4 KiB limit a 12,000-byte save can't complete: the write fails
+    // part way, as on a full disk, and must not be committed.
+    const int code = childprocess::run([&] {
+        const struct rlimit limit { 4096, 4096 };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 11;
+        std::signal(SIGXFSZ, SIG_IGN);
+        MemIniFile file(path);
+        if (!file.load(nullptr))
+            return 10;
+        writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
+        QString error;
+        if (file.updateFile(&error))
+            return 20;
+        return error.contains(path) ? 0 : 30;
+    }, false);
+
+    QCOMPARE(code, 0);
+    QCOMPARE(readBytes(path), oldContent);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList { "zentrova.ini" });
+
+    // Without the limit the same save goes through.
+    MemIniFile file(path);
+    QVERIFY(file.load(nullptr));
+    writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
+    QVERIFY(file.updateFile(nullptr));
+    QVERIFY(readBytes(path).size() > 12000);
+#else
+    QSKIP("needs fork and setrlimit");
+#endif
+}
+
+void TestMemIniFile::unreadableFileIsNotReplaced()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // Writable for anyone, so only the refusal keeps the file from being replaced.
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
+    QVERIFY(writeBytes(path, oldContent));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0200) == 0);
+
+    const int code = childprocess::run([&] {
+        MemIniFile file(path);
+        QString error;
+        if (file.load(&error))
+            return 10;
+        if (!error.startsWith(QStringLiteral("Cannot read ")) || !error.contains(path))
+            return 30;
+        writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,"));
+        if (file.updateFile(&error))
+            return 20;
+        return error.contains(path) ? 0 : 31;
+    }, true);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+
+    if (code == childprocess::cannotDropPrivileges || code == 10)
+        QSKIP("an unprivileged user can't be made here");
+    QCOMPARE(code, 0);
+    QCOMPARE(readBytes(path), oldContent);
+#else
+    QSKIP("needs fork");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestMemIniFile)
+#include "tst_meminifile.moc"
