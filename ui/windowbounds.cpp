@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <cmath>
 
@@ -27,6 +28,14 @@ QScreen *screenOf(const QWidget *window)
     if (QScreen *s = window->screen())
         return s;
     return QGuiApplication::primaryScreen();
+}
+
+// Qt's public frame margins are whole scaled units, off by a pixel at fractional
+// scales; the platform window has them, and the client rectangle, in real pixels.
+const QPlatformWindow *platformWindow(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->handle() : nullptr;
 }
 
 // Frame sizes are only known once the window manager has framed the window, so the
@@ -62,16 +71,15 @@ protected:
 private:
     void apply()
     {
-        const QScreen *screen = screenOf(m_window);
-        const qreal ratio = screen->devicePixelRatio();
-        const QRect frame = m_window->frameGeometry();
-        const QRect client = m_window->geometry();
-        QSize size = client.size();
+        const qreal ratio = screenOf(m_window)->devicePixelRatio();
+        const QPlatformWindow *platform = platformWindow(m_window);
+        const QMargins frame = platform ? platform->frameMargins() : QMargins();
+        QSize size = m_window->size();
         if (m_width)
-            size.setWidth(std::max(1, int(std::lround(*m_width / ratio)) - (frame.width() - client.width())));
+            size.setWidth(std::max(1, int(std::lround((*m_width - frame.left() - frame.right()) / ratio))));
         if (m_height)
-            size.setHeight(std::max(1, int(std::lround(*m_height / ratio)) - (frame.height() - client.height())));
-        if (size != client.size())
+            size.setHeight(std::max(1, int(std::lround((*m_height - frame.top() - frame.bottom()) / ratio))));
+        if (size != m_window->size())
             m_window->resize(size);
     }
 
@@ -114,6 +122,8 @@ QScreen *screenAt(const QRect &pixels)
 
 QRect outerBounds(const QWidget *window)
 {
+    if (const QPlatformWindow *platform = platformWindow(window))
+        return platform->geometry().marginsAdded(platform->frameMargins());
     return toScreenPixels(window->frameGeometry(), screenOf(window));
 }
 
