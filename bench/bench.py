@@ -598,6 +598,14 @@ def chromium_run(args, server, display, tmp, idx, warm=False):
 
 # ---------------------------------------------------------------- report
 
+def loadavg():
+    try:
+        with open("/proc/loadavg") as f:
+            return " ".join(f.read().split()[:3])
+    except OSError:
+        return "?"
+
+
 def med(xs):
     return statistics.median(xs) if xs else None
 
@@ -685,6 +693,7 @@ def main():
         keys = KeySender()
         do_p = args.only in ("both", "program")
         do_c = args.only in ("both", "chromium")
+        print("load average at start: %s" % loadavg(), flush=True)
         print("display %s%s; fake server ports %s/%s; %d runs each; Return sent via %s"
               % (display.name, " (own Xvfb + openbox)" if display.own else "",
                  server.tport, server.oport, args.runs, keys.method), flush=True)
@@ -731,6 +740,8 @@ def main():
             shutil.rmtree(tmp, ignore_errors=True)
 
     print()
+    print("load average at end: %s (figures are skewed when other work "
+          "shares the CPUs)" % loadavg())
     print("medians over %d runs" % args.runs)
     pa = med([r["a"] for r in prog])
     pb = med([x for r in prog for x in r["b"]])
