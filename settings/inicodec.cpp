@@ -15,28 +15,9 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
-// The only UTF-16 that UTF-8 can't carry.
-bool hasLoneSurrogate(QStringView text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0xD800 || u > 0xDFFF)
-            continue;
-        if (u <= 0xDBFF && i + 1 < n && text[i + 1].unicode() >= 0xDC00 && text[i + 1].unicode() <= 0xDFFF) {
-            ++i;
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
-
 // QString::toUtf8() is many times faster than a QStringEncoder on large text.
-QByteArray encodeUtf8(const QString &text, const char *mark, bool *lossy)
+QByteArray encodeUtf8(const QString &text, const char *mark)
 {
-    if (lossy)
-        *lossy = hasLoneSurrogate(text);
     QByteArray bytes = text.toUtf8();
     if (mark)
         bytes.prepend(mark);
@@ -66,8 +47,11 @@ QByteArray encodeSystem(const QString &text, QStringConverter::Encoding systemEn
     if (systemEncoding == QStringConverter::System)
         systemEncoding = QStringConverter::Utf8;
 #endif
-    if (systemEncoding == QStringConverter::Utf8)
-        return encodeUtf8(text, nullptr, lossy);
+    // The fallback is UTF-8 itself: switching could gain nothing.
+    if (systemEncoding == QStringConverter::Utf8) {
+        *lossy = false;
+        return encodeUtf8(text, nullptr);
+    }
 
     QStringEncoder encoder(systemEncoding, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
@@ -106,10 +90,10 @@ QByteArray encodeIniTextWithSystem(const QString &text, IniEncoding &encoding,
         if (!lossy)
             return bytes;
         encoding = IniEncoding::Utf8Bom;
-        return encodeUtf8(text, utf8Bom, nullptr);
+        return encodeUtf8(text, utf8Bom);
     }
     case IniEncoding::Utf8Bom:
-        return encodeUtf8(text, utf8Bom, nullptr);
+        return encodeUtf8(text, utf8Bom);
     case IniEncoding::Utf16LE:
         return encodeUtf16(text, false);
     case IniEncoding::Utf16BE:

@@ -32,9 +32,9 @@ QStringView trim(QStringView s)
     return trimRight(trimLeft(s));
 }
 
-QString foldedName(QStringView name)
+QString foldedName(const QString &name)
 {
-    return name.toString().toCaseFolded();
+    return name.toCaseFolded();
 }
 
 // A line break written into the file would end the entry early and turn the
@@ -148,9 +148,9 @@ IniDocument IniDocument::parse(const QString &text)
             const QStringView key = trimRight(line.first(eq));
             const QStringView value = trimLeft(line.sliced(eq + 1));
             entry.keyLength = key.size();
-            if (key.size() == eq && value.size() == line.size() - eq - 1)
+            if (key.size() == eq && value.size() == line.size() - eq - 1) {
                 entry.line = line.toString();
-            else {
+            } else {
                 entry.line.reserve(key.size() + 1 + value.size());
                 entry.line.append(key).append(QLatin1Char('=')).append(value);
             }
