@@ -120,15 +120,35 @@ def environ_has(pid, token):
         return False
 
 
-def pss_kib(pid):
+def rollup(pid):
+    """(Pss, private) in KiB from smaps_rollup."""
+    pss = priv = 0
     try:
         with open("/proc/%d/smaps_rollup" % pid) as f:
             for line in f:
                 if line.startswith("Pss:"):
-                    return int(line.split()[1])
+                    pss = int(line.split()[1])
+                elif line.startswith(("Private_Clean:", "Private_Dirty:")):
+                    priv += int(line.split()[1])
     except (OSError, ValueError):
         pass
-    return 0
+    return pss, priv
+
+
+def sharers(lib, exclude):
+    """Processes outside `exclude` that map a file whose path holds `lib`.
+    They take a share of its pages, which lowers our Pss."""
+    n = 0
+    for name in os.listdir("/proc"):
+        if not name.isdigit() or int(name) in exclude:
+            continue
+        try:
+            with open("/proc/%s/maps" % name, "rb") as f:
+                if lib in f.read():
+                    n += 1
+        except OSError:
+            continue
+    return n
 
 
 class Tree:
@@ -383,6 +403,30 @@ class KeySender:
 
 # ---------------------------------------------------------------- runs
 
+def snapshot_binary(path, tmp):
+    """One copy taken at the start: every run measures the same build, even
+    if the binary is rebuilt meanwhile (a half-linked file is not executable
+    yet, so wait until it is and its size holds still)."""
+    deadline = time.monotonic() + 120
+    while True:
+        try:
+            st1 = os.stat(path)
+            time.sleep(1.0)
+            st2 = os.stat(path)
+            if (st1.st_size, st1.st_mtime_ns) == (st2.st_size, st2.st_mtime_ns) \
+                    and st2.st_mode & 0o111 and st2.st_size > 0:
+                dst = os.path.join(tmp, "snapshot", os.path.basename(path))
+                os.makedirs(os.path.dirname(dst))
+                shutil.copy2(path, dst)
+                if os.stat(dst).st_size == st2.st_size:
+                    return dst
+                shutil.rmtree(os.path.dirname(dst))
+        except OSError:
+            pass
+        if time.monotonic() > deadline:
+            raise BenchError("%s kept changing or vanished (being rebuilt?)" % path)
+
+
 def fresh_env(rundir, token, extra):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith("QTWEBENGINE_") and not k.startswith("XDG_")}
@@ -456,19 +500,27 @@ class Launch:
         return pids
 
 
-def measure_memory(launch):
+def measure_memory(launch, res, lib):
     live = launch.tree.current()
-    total = sum(pss_kib(p) for p in live if live[p][2] not in ("Z", "X"))
-    log("tree: " + ", ".join("%d %s %d KiB" % (p, v[3], pss_kib(p))
-                             for p, v in sorted(live.items())))
-    return total, len(live)
+    pss = priv = 0
+    parts = []
+    for p, v in sorted(live.items()):
+        if v[2] in ("Z", "X"):
+            continue
+        a, b = rollup(p)
+        pss += a
+        priv += b
+        parts.append("%d %s %d KiB" % (p, v[3], a))
+    log("tree: " + ", ".join(parts))
+    res["d"], res["priv"], res["nproc"] = pss, priv, len(parts)
+    res["sharers"] = sharers(lib, set(live))
 
 
 def program_run(args, server, display, keys, tmp, idx, warm=False):
     rundir = tempfile.mkdtemp(prefix="program-%02d-" % idx, dir=tmp)
     exe = os.path.join(rundir, "bin", os.path.basename(args.binary))
     os.makedirs(os.path.dirname(exe))
-    shutil.copy2(args.binary, exe)
+    shutil.copy2(args.snapshot, exe)
     token = "zb-%d-%d" % (os.getpid(), idx)
     extra = {"QTWEBENGINE_CHROMIUM_FLAGS":
              '--host-resolver-rules="%s" --ignore-certificate-errors' % server.rules()}
@@ -492,7 +544,7 @@ def program_run(args, server, display, keys, tmp, idx, warm=False):
             return res
         time.sleep(args.idle)
         launch.tree.current()
-        res["d"], res["nproc"] = measure_memory(launch)
+        measure_memory(launch, res, b"libQt6WebEngineCore.so")
         log("program (d) %d KiB in %d processes" % (res["d"], res["nproc"]))
 
         # (b): the window must hold the keyboard focus, the entry box inside it.
@@ -584,7 +636,7 @@ def chromium_run(args, server, display, tmp, idx, warm=False):
             return res
         time.sleep(args.idle)
         launch.tree.current()
-        res["d"], res["nproc"] = measure_memory(launch)
+        measure_memory(launch, res, b"/usr/lib/chromium/chromium")
         log("chromium (d) %d KiB in %d processes" % (res["d"], res["nproc"]))
         return res
     finally:
@@ -686,6 +738,8 @@ def main():
     display = server = keys = None
     prog, chrom = [], []
     try:
+        if args.only in ("both", "program"):
+            args.snapshot = snapshot_binary(args.binary, tmp)
         display = Display(tmp)
         srvdir = os.path.join(tmp, "server")
         os.mkdir(srvdir, 0o700)
@@ -709,19 +763,26 @@ def main():
             if do_p:
                 r = program_run(args, server, display, keys, tmp, i)
                 prog.append(r)
-                print("run %d program : a %.1f ms, d %.1f MiB (%d procs), b %s ms, "
+                print("run %d program : a %.1f ms, d %.1f MiB (%d procs, private "
+                      "%.1f MiB, %d outside sharers), b %s ms, "
                       "c %.1f ms (exit %s, left %d at exit / %d after %.0f s)"
                       % (i + 1, r["a"], r["d"] / 1024.0, r["nproc"],
+                         r["priv"] / 1024.0, r["sharers"],
                          "/".join("%.1f" % x for x in r["b"]), r["c"], r["exit"],
                          len(r["left_at_exit"]), len(r["left_after"]), args.grace),
                       flush=True)
             if do_c:
                 r = chromium_run(args, server, display, tmp, i)
                 chrom.append(r)
-                print("run %d chromium: a %.1f ms, d %.1f MiB (%d procs)"
-                      % (i + 1, r["a"], r["d"] / 1024.0, r["nproc"]), flush=True)
+                print("run %d chromium: a %.1f ms, d %.1f MiB (%d procs, private "
+                      "%.1f MiB, %d outside sharers)"
+                      % (i + 1, r["a"], r["d"] / 1024.0, r["nproc"],
+                         r["priv"] / 1024.0, r["sharers"]), flush=True)
     except BenchError as e:
         print("bench: %s" % e, file=sys.stderr)
+        return 1
+    except (OSError, subprocess.SubprocessError) as e:
+        print("bench: %s: %s" % (type(e).__name__, e), file=sys.stderr)
         return 1
     except KeyboardInterrupt:
         print("bench: interrupted", file=sys.stderr)
@@ -779,12 +840,19 @@ def main():
         for x in left_after:
             print("      leftover: %s" % ", ".join("%d %s" % p for p in x))
         print("      process tree size %s" % sorted(set(r["tree_size"] for r in prog)))
+    def mem_line(name, rs, m):
+        print("  (d) Pss idle on home page    %-8s %s  (%s processes; private %s)"
+              % (name, fmt_mib(m),
+                 "/".join(sorted(set(str(r["nproc"]) for r in rs))),
+                 fmt_mib(med([r["priv"] for r in rs])).strip()))
+        if any(r["sharers"] for r in rs):
+            print("      warning: up to %d processes outside the tree mapped the "
+                  "same engine library; their share lowers this Pss"
+                  % max(r["sharers"] for r in rs))
     if prog:
-        print("  (d) Pss idle on home page    program  %s  (%s processes)"
-              % (fmt_mib(pd), "/".join(sorted(set(str(r["nproc"]) for r in prog)))))
+        mem_line("program", prog, pd)
     if chrom:
-        print("  (d) Pss idle on home page    chromium %s  (%s processes)"
-              % (fmt_mib(cd), "/".join(sorted(set(str(r["nproc"]) for r in chrom)))))
+        mem_line("chromium", chrom, cd)
     if prog and chrom:
         rd = pd / cd
         print("      ratio %.2fx   target <= 0.6x: %s" % (rd, verdict(rd <= 0.6)))
