@@ -24,6 +24,7 @@ so the engine profile starts cold, like Chromium's fresh --user-data-dir.
 """
 
 import argparse
+import array
 import ctypes
 import ctypes.util
 import os
@@ -133,6 +134,43 @@ def rollup(pid):
     except (OSError, ValueError):
         pass
     return pss, priv
+
+
+PAGE = os.sysconf("SC_PAGE_SIZE")
+
+
+def resident_pfns(pid, out):
+    """Adds the physical frame numbers of pid's resident pages to out.
+    Needs root (pagemap hides PFNs otherwise); returns False then."""
+    ranges = []
+    try:
+        with open("/proc/%d/smaps" % pid) as f:
+            start = end = None
+            for line in f:
+                head = line.split(None, 1)[0]
+                if "-" in head and not head.endswith(":"):
+                    a, b = head.split("-")
+                    start, end = int(a, 16), int(b, 16)
+                elif head == "Rss:" and start is not None \
+                        and int(line.split()[1]) > 0:
+                    ranges.append((start, end))
+        with open("/proc/%d/pagemap" % pid, "rb") as pm:
+            for start, end in ranges:
+                pm.seek(start // PAGE * 8)
+                data = pm.read((end - start) // PAGE * 8)
+                entries = array.array("Q")
+                entries.frombytes(data[:len(data) // 8 * 8])
+                found = [e & PFN_MASK for e in entries if e & PRESENT]
+                if found and not any(found):
+                    return False
+                out.update(found)
+    except (OSError, ValueError):
+        pass
+    return True
+
+
+PRESENT = 1 << 63
+PFN_MASK = (1 << 55) - 1
 
 
 def sharers(lib, exclude):
@@ -514,6 +552,13 @@ def measure_memory(launch, res, lib):
     log("tree: " + ", ".join(parts))
     res["d"], res["priv"], res["nproc"] = pss, priv, len(parts)
     res["sharers"] = sharers(lib, set(live))
+    # Pss shrinks when processes outside the tree map the same libraries
+    # (other engine instances, say); this figure does not: every resident
+    # page of the tree counted once.
+    pfns = set()
+    ok = all([resident_pfns(p, pfns) for p, v in live.items()
+              if v[2] not in ("Z", "X")])
+    res["uniq"] = len(pfns) * PAGE // 1024 if ok and pfns else None
 
 
 def program_run(args, server, display, keys, tmp, idx, warm=False):
@@ -763,21 +808,21 @@ def main():
             if do_p:
                 r = program_run(args, server, display, keys, tmp, i)
                 prog.append(r)
-                print("run %d program : a %.1f ms, d %.1f MiB (%d procs, private "
-                      "%.1f MiB, %d outside sharers), b %s ms, "
+                print("run %d program : a %.1f ms, d %.1f MiB (%d procs, %d outside "
+                      "sharers, pages once %s), b %s ms, "
                       "c %.1f ms (exit %s, left %d at exit / %d after %.0f s)"
                       % (i + 1, r["a"], r["d"] / 1024.0, r["nproc"],
-                         r["priv"] / 1024.0, r["sharers"],
+                         r["sharers"], fmt_mib(r["uniq"]).strip(),
                          "/".join("%.1f" % x for x in r["b"]), r["c"], r["exit"],
                          len(r["left_at_exit"]), len(r["left_after"]), args.grace),
                       flush=True)
             if do_c:
                 r = chromium_run(args, server, display, tmp, i)
                 chrom.append(r)
-                print("run %d chromium: a %.1f ms, d %.1f MiB (%d procs, private "
-                      "%.1f MiB, %d outside sharers)"
+                print("run %d chromium: a %.1f ms, d %.1f MiB (%d procs, %d outside "
+                      "sharers, pages once %s)"
                       % (i + 1, r["a"], r["d"] / 1024.0, r["nproc"],
-                         r["priv"] / 1024.0, r["sharers"]), flush=True)
+                         r["sharers"], fmt_mib(r["uniq"]).strip()), flush=True)
     except BenchError as e:
         print("bench: %s" % e, file=sys.stderr)
         return 1
@@ -841,14 +886,18 @@ def main():
             print("      leftover: %s" % ", ".join("%d %s" % p for p in x))
         print("      process tree size %s" % sorted(set(r["tree_size"] for r in prog)))
     def mem_line(name, rs, m):
-        print("  (d) Pss idle on home page    %-8s %s  (%s processes; private %s)"
+        print("  (d) Pss idle on home page    %-8s %s  (%s processes)"
               % (name, fmt_mib(m),
-                 "/".join(sorted(set(str(r["nproc"]) for r in rs))),
-                 fmt_mib(med([r["priv"] for r in rs])).strip()))
-        if any(r["sharers"] for r in rs):
-            print("      warning: up to %d processes outside the tree mapped the "
-                  "same engine library; their share lowers this Pss"
-                  % max(r["sharers"] for r in rs))
+                 "/".join(sorted(set(str(r["nproc"]) for r in rs)))))
+        alone = [r["d"] for r in rs if not r["sharers"]]
+        if len(alone) < len(rs):
+            print("      warning: in %d of %d runs other processes mapped the same "
+                  "engine library, which lowers Pss; runs without: %s"
+                  % (len(rs) - len(alone), len(rs),
+                     ("median %s (%d runs)" % (fmt_mib(med(alone)).strip(),
+                                               len(alone))) if alone else "none"))
+    uniq_p = med([r["uniq"] for r in prog if r["uniq"]])
+    uniq_c = med([r["uniq"] for r in chrom if r["uniq"]])
     if prog:
         mem_line("program", prog, pd)
     if chrom:
@@ -856,6 +905,11 @@ def main():
     if prog and chrom:
         rd = pd / cd
         print("      ratio %.2fx   target <= 0.6x: %s" % (rd, verdict(rd <= 0.6)))
+    if uniq_p or uniq_c:
+        print("      tree's resident pages counted once (not lowered by outside "
+              "sharers): program %s, chromium %s%s"
+              % (fmt_mib(uniq_p).strip(), fmt_mib(uniq_c).strip(),
+                 ("; ratio %.2fx" % (uniq_p / uniq_c)) if uniq_p and uniq_c else ""))
     return 0
 
 
