@@ -2,6 +2,7 @@
 
 #include "processreaper.h"
 
+#include <QOpenGLWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +32,13 @@ TEdgeBrowser::TEdgeBrowser(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+
+    // The engine's view draws through OpenGL. Qt re-creates a shown window's native
+    // window when such a child first arrives, which drops a close request sent
+    // meanwhile and makes the window flicker; a GL child that is never shown makes
+    // the window OpenGL-ready from its creation on.
+    auto *glReady = new QOpenGLWidget(this);
+    glReady->hide();
 }
 
 TEdgeBrowser::~TEdgeBrowser()

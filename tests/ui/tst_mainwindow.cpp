@@ -114,9 +114,14 @@ void TestMainWindow::type(const QString &text)
 void TestMainWindow::showingOpensTheHomePage()
 {
     Tmain *w = openWindow();
+    const WId shownAs = w->winId();
     QCOMPARE(w->baseAddress(), QStringLiteral("https://www.twitch.tv/"));
     QVERIFY(m_site->waitForTarget(home));
     QCOMPARE(w->twview->state(), TEdgeBrowser::State::Ready);
+    // The browser's arrival must not re-create the native window (a close request
+    // sent meanwhile would be lost).
+    QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
+    QCOMPARE(w->winId(), shownAs);
     QCOMPARE(w->windowTitle(), QStringLiteral("Zentrova"));
 }
 

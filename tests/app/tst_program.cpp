@@ -1,0 +1,250 @@
+// The real program, started as a user would, on a private X server with a window
+// manager, against a fake Twitch on loopback.
+#include "faketwitch.h"
+#include "meminifile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+#ifndef ZENTROVA_BINARY
+#error ZENTROVA_BINARY must name the built program
+#endif
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// Every process below pid, the engine's helpers included.
+QList<qint64> descendants(qint64 pid)
+{
+    QMultiHash<qint64, qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 child = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields.at(1).toLongLong(), child);
+    }
+    QList<qint64> found;
+    QList<qint64> queue{pid};
+    while (!queue.isEmpty()) {
+        for (qint64 child : children.values(queue.takeFirst())) {
+            found << child;
+            queue << child;
+        }
+    }
+    return found;
+}
+
+bool alive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const char state = line.at(line.lastIndexOf(')') + 2);
+    return state != 'Z' && state != 'X';
+}
+
+struct Bounds {
+    int top, left, width, height;
+    QString history;
+    bool operator==(const Bounds &o) const
+    {
+        return top == o.top && left == o.left && width == o.width && height == o.height && history == o.history;
+    }
+};
+
+} // namespace
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsOnHomeAndClosesCleanly();
+    void settingsSurviveRestarts();
+
+private:
+    void start();
+    QString waitForWindow();
+    void closeAndWait();
+    Bounds stored() const;
+
+    FakeTwitch m_site;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_binary;
+    QProcess m_program;
+};
+
+void TestProgram::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_site.start(&error), qPrintable(error));
+}
+
+void TestProgram::init()
+{
+    // The settings file lives beside the executable: each test runs its own copy.
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_binary = m_dir->filePath(QStringLiteral("zentrova"));
+    QVERIFY(QFile::copy(QStringLiteral(ZENTROVA_BINARY), m_binary));
+    QFile::setPermissions(m_binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_site.clear();
+}
+
+void TestProgram::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+}
+
+void TestProgram::start()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = m_dir->filePath(QStringLiteral("home"));
+    QDir().mkpath(home + QStringLiteral("/runtime"));
+    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QString::fromUtf8(m_site.chromiumFlags()));
+    if (::geteuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    m_program.setProcessEnvironment(env);
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.setStandardOutputFile(QProcess::nullDevice());
+    m_program.start(m_binary, {});
+    QVERIFY(m_program.waitForStarted(10000));
+}
+
+QString TestProgram::waitForWindow()
+{
+    QString id;
+    const bool found = QTest::qWaitFor([&] {
+        id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                              QString::number(m_program.processId()), QStringLiteral("--name"), QStringLiteral("^Zentrova$")})
+                 .section(QLatin1Char('\n'), 0, 0);
+        if (id.isEmpty())
+            return false;
+        // Close requests go through the window manager, which must be managing it.
+        const QString managed = run(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+        return managed.contains(QStringLiteral("0x%1 ").arg(id.toULongLong(), 8, 16, QLatin1Char('0')));
+    }, 20000);
+    return found ? id : QString();
+}
+
+void TestProgram::closeAndWait()
+{
+    // A close request as the window manager's close button sends it.
+    QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}), 0);
+    QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+Bounds TestProgram::stored() const
+{
+    MemIniFile file(m_dir->filePath(QStringLiteral("zentrova.ini")));
+    QString error;
+    if (!file.load(&error))
+        qWarning("%s", qPrintable(error));
+    const IniDocument &ini = file.document();
+    return {ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), -1),
+            ini.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), -1),
+            ini.readInteger(QStringLiteral("Form"), QStringLiteral("Width"), -1),
+            ini.readInteger(QStringLiteral("Form"), QStringLiteral("Height"), -1),
+            ini.readString(QStringLiteral("Items"), QStringLiteral("Name"), QStringLiteral("(none)"))};
+}
+
+void TestProgram::startsOnHomeAndClosesCleanly()
+{
+    start();
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    QVERIFY(!waitForWindow().isEmpty());
+
+    QList<qint64> tree;
+    QVERIFY(QTest::qWaitFor([&] {
+        tree = descendants(m_program.processId());
+        return tree.size() >= 2;
+    }, 10000));
+
+    closeAndWait();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(QTest::qWaitFor([&] {
+                 for (qint64 pid : tree) {
+                     if (alive(pid))
+                         return false;
+                 }
+                 return true;
+             }, 5000),
+             "an engine process outlived the program");
+}
+
+void TestProgram::settingsSurviveRestarts()
+{
+    start();
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    const QString window = waitForWindow();
+    QVERIFY(!window.isEmpty());
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), window, QStringLiteral("901"), QStringLiteral("577")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QTest::qWait(300);
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("alpha")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/alpha/clips?filter=clips&range=all")));
+    closeAndWait();
+    if (QTest::currentTestFailed())
+        return;
+
+    const Bounds first = stored();
+    QCOMPARE(first.history, QStringLiteral("alpha,"));
+    QVERIFY2(first.width > 901 && first.width < 960, qPrintable(QString::number(first.width)));
+    QVERIFY2(first.height > 577 && first.height < 660, qPrintable(QString::number(first.height)));
+
+    for (int cycle = 2; cycle <= 3; ++cycle) {
+        start();
+        QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+        QVERIFY(!waitForWindow().isEmpty());
+        QTest::qWait(500);
+        closeAndWait();
+    if (QTest::currentTestFailed())
+        return;
+        const Bounds again = stored();
+        QVERIFY2(again == first, qPrintable(QStringLiteral("cycle %1: %2,%3 %4x%5 [%6] vs %7,%8 %9x%10")
+                                                .arg(cycle).arg(again.left).arg(again.top).arg(again.width).arg(again.height)
+                                                .arg(again.history).arg(first.left).arg(first.top).arg(first.width).arg(first.height)));
+        m_site.clear();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
