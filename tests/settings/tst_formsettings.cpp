@@ -1,0 +1,166 @@
+// The window's load and save over the settings file.
+#include "formsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFormSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void missingFileGivesNothing();
+    void readsBoundsAndHistory_data();
+    void readsBoundsAndHistory();
+    void savesNewFileExactly();
+    void keepsHandMadeSections();
+    void commaInsideAnIdSplitsAfterRestart();
+    void unreadableFileIsNeverReplaced();
+
+private:
+    QString writeFile(const QByteArray &bytes);
+    QByteArray readFile() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+};
+
+void TestFormSettings::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = m_dir->filePath(QStringLiteral("zentrova.ini"));
+}
+
+QString TestFormSettings::writeFile(const QByteArray &bytes)
+{
+    QFile f(m_file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture");
+    return m_file;
+}
+
+QByteArray TestFormSettings::readFile() const
+{
+    QFile f(m_file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestFormSettings::missingFileGivesNothing()
+{
+    FormSettings s;
+    QString error;
+    QVERIFY(loadFormSettings(m_file, &s, &error));
+    QVERIFY(!s.top && !s.left && !s.width && !s.height);
+    QVERIFY(s.items.isEmpty());
+}
+
+void TestFormSettings::readsBoundsAndHistory_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("top");  // -999: no usable value
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("as written") << QByteArray("[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=800\r\nHeight=600\r\n\r\n[Items]\r\nName=a,b,\r\n\r\n")
+                                << 10 << -20 << 800 << 600 << QStringList{"a", "b"};
+    QTest::newRow("hex and junk") << QByteArray("[form]\ntop=0x20\nLEFT=$20\nWidth=abc\nHeight=99999999999\n")
+                                  << 32 << 32 << -999 << -999 << QStringList();
+    QTest::newRow("no trailing comma") << QByteArray("[Items]\nName=a,b\n") << -999 << -999 << -999 << -999 << QStringList{"a", "b"};
+    QTest::newRow("empty entry kept") << QByteArray("[Items]\nName=a,,b,\n") << -999 << -999 << -999 << -999 << QStringList{"a", "", "b"};
+    QTest::newRow("first entry loses leading blanks") << QByteArray("[Items]\nName=  a, b,\n") << -999 << -999 << -999 << -999 << QStringList{"a", " b"};
+    QTest::newRow("empty history") << QByteArray("[Items]\nName=\n") << -999 << -999 << -999 << -999 << QStringList();
+}
+
+void TestFormSettings::readsBoundsAndHistory()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, top);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QStringList, items);
+
+    writeFile(file);
+    FormSettings s;
+    QString error;
+    QVERIFY(loadFormSettings(m_file, &s, &error));
+    QCOMPARE(s.top.value_or(-999), top);
+    QCOMPARE(s.left.value_or(-999), left);
+    QCOMPARE(s.width.value_or(-999), width);
+    QCOMPARE(s.height.value_or(-999), height);
+    QCOMPARE(s.items, items);
+}
+
+void TestFormSettings::savesNewFileExactly()
+{
+    FormSettings s;
+    s.top = 151;
+    s.left = 407;
+    s.width = 785;
+    s.height = 698;
+    s.items = QStringList{"a", "b", "c"};
+    QString error;
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
+    QCOMPARE(readFile(), QByteArray("[Form]\r\nTop=151\r\nLeft=407\r\nWidth=785\r\nHeight=698\r\n\r\n"
+                                    "[Items]\r\nName=a,b,c,\r\n\r\n"));
+
+    s.items.clear();
+    QVERIFY(saveFormSettings(m_file, s, &error));
+    QVERIFY(readFile().endsWith("[Items]\r\nName=\r\n\r\n"));
+    FormSettings back;
+    QVERIFY(loadFormSettings(m_file, &back, &error));
+    QVERIFY(back.items.isEmpty());
+}
+
+void TestFormSettings::keepsHandMadeSections()
+{
+    writeFile("; my notes\r\nstray=1\r\n[Mine]\r\nkey=value\r\nbare line\r\n\r\n[Form]\r\n; old\r\ntop=1\r\nExtra=x\r\n");
+    FormSettings s;
+    s.top = 5;
+    s.left = 6;
+    s.width = 7;
+    s.height = 8;
+    s.items = QStringList{"id"};
+    QString error;
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
+    QCOMPARE(readFile(), QByteArray("[Mine]\r\nkey=value\r\nbare line\r\n\r\n"
+                                    "[Form]\r\nTop=5\r\nExtra=x\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n"
+                                    "[Items]\r\nName=id,\r\n\r\n"));
+}
+
+void TestFormSettings::commaInsideAnIdSplitsAfterRestart()
+{
+    FormSettings s;
+    s.items = QStringList{"a,b", "c"};
+    QString error;
+    QVERIFY(saveFormSettings(m_file, s, &error));
+    FormSettings back;
+    QVERIFY(loadFormSettings(m_file, &back, &error));
+    QCOMPARE(back.items, QStringList({"a", "b", "c"}));
+}
+
+void TestFormSettings::unreadableFileIsNeverReplaced()
+{
+    // A folder where the file should be: it exists but can't be read as a file.
+    QVERIFY(QDir().mkpath(m_file));
+    QVERIFY(QFile::exists(m_file + QStringLiteral("/..")));
+    FormSettings s;
+    QString error;
+    QVERIFY(!loadFormSettings(m_file, &s, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(m_file)), qPrintable(error));
+    QVERIFY(s.items.isEmpty() && !s.width);
+
+    s.width = 100;
+    error.clear();
+    QVERIFY(!saveFormSettings(m_file, s, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(QFileInfo(m_file).isDir());
+}
+
+QTEST_GUILESS_MAIN(TestFormSettings)
+#include "tst_formsettings.moc"
