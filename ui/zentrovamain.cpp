@@ -57,6 +57,12 @@ void Tmain::buildControls()
     GroupBox1 = new QGroupBox(QStringLiteral("TwitchID入力欄"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(groupBoxHeight);
+    // A framed box with its caption set into the top edge, as the design shows it;
+    // Fusion would put the caption above a frame that the entry row then covers.
+    GroupBox1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; padding: 0 2px; }"));
 
     twlist = new QComboBox(GroupBox1);
     twlist->setObjectName(QStringLiteral("twlist"));
@@ -100,6 +106,10 @@ void Tmain::buildControls()
     column->setSpacing(0);
     column->addWidget(GroupBox1);
     column->addWidget(twview, 1);
+
+    // Children of a styled box don't inherit the window's font; give it to them.
+    for (QWidget *control : {static_cast<QWidget *>(twlist), static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2)})
+        control->setFont(font);
 
     setTabOrder(twlist, Button1);
     setTabOrder(Button1, Button2);
