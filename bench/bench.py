@@ -13,8 +13,14 @@ Figures (medians over N runs, program and Chromium runs alternating):
       (K IDs per launch, typed into the program's entry box)
   (c) close request (wmctrl -c) -> process exit, and processes of the
       program's tree still alive afterwards
-  (d) sum of Pss over the whole process tree, idle on the home page
+  (d) sum of Pss over the whole process tree, idle on the home page;
+      Pss drops when other processes map the same libraries (other engine
+      instances running at the same time), so the runs where that happened
+      are flagged, and the tree's resident pages counted once are printed
+      beside it
 (a) and (d) are also taken for Chromium, and the ratios printed.
+(b) sends Return through libxdo, timestamped right before the key goes out;
+(c) is timed from the start of `wmctrl -c`, its own run time included.
 
 Needs Debian packages: xvfb openbox xdotool wmctrl chromium openssl.
 Without $DISPLAY it runs its own Xvfb and openbox (wmctrl -c needs a
@@ -28,7 +34,6 @@ import array
 import ctypes
 import ctypes.util
 import os
-import re
 import select
 import shutil
 import signal
@@ -121,19 +126,15 @@ def environ_has(pid, token):
         return False
 
 
-def rollup(pid):
-    """(Pss, private) in KiB from smaps_rollup."""
-    pss = priv = 0
+def pss_kib(pid):
     try:
         with open("/proc/%d/smaps_rollup" % pid) as f:
             for line in f:
                 if line.startswith("Pss:"):
-                    pss = int(line.split()[1])
-                elif line.startswith(("Private_Clean:", "Private_Dirty:")):
-                    priv += int(line.split()[1])
+                    return int(line.split()[1])
     except (OSError, ValueError):
         pass
-    return pss, priv
+    return 0
 
 
 PAGE = os.sysconf("SC_PAGE_SIZE")
@@ -540,17 +541,16 @@ class Launch:
 
 def measure_memory(launch, res, lib):
     live = launch.tree.current()
-    pss = priv = 0
+    pss = 0
     parts = []
     for p, v in sorted(live.items()):
         if v[2] in ("Z", "X"):
             continue
-        a, b = rollup(p)
+        a = pss_kib(p)
         pss += a
-        priv += b
         parts.append("%d %s %d KiB" % (p, v[3], a))
     log("tree: " + ", ".join(parts))
-    res["d"], res["priv"], res["nproc"] = pss, priv, len(parts)
+    res["d"], res["nproc"] = pss, len(parts)
     res["sharers"] = sharers(lib, set(live))
     # Pss shrinks when processes outside the tree map the same libraries
     # (other engine instances, say); this figure does not: every resident
@@ -905,11 +905,16 @@ def main():
     if prog and chrom:
         rd = pd / cd
         print("      ratio %.2fx   target <= 0.6x: %s" % (rd, verdict(rd <= 0.6)))
-    if uniq_p or uniq_c:
+    once = []
+    if uniq_p:
+        once.append("program %s" % fmt_mib(uniq_p).strip())
+    if uniq_c:
+        once.append("chromium %s" % fmt_mib(uniq_c).strip())
+    if uniq_p and uniq_c:
+        once.append("ratio %.2fx" % (uniq_p / uniq_c))
+    if once:
         print("      tree's resident pages counted once (not lowered by outside "
-              "sharers): program %s, chromium %s%s"
-              % (fmt_mib(uniq_p).strip(), fmt_mib(uniq_c).strip(),
-                 ("; ratio %.2fx" % (uniq_p / uniq_c)) if uniq_p and uniq_c else ""))
+              "sharers): " + ", ".join(once))
     return 0
 
 
