@@ -1,9 +1,36 @@
 #include "zentrovaapplication.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <exception>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+const int iconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+#ifdef Q_OS_WIN
+    // The executable's own icon resource, so the window matches Explorer and the taskbar.
+    for (int size : iconSizes) {
+        if (auto h = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED)))
+            icon.addPixmap(QPixmap::fromImage(QImage::fromHICON(h)));
+    }
+    if (!icon.isNull())
+        return icon;
+#endif
+    for (int size : iconSizes)
+        icon.addFile(QStringLiteral(":/icons/zentrova-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+} // namespace
 
 ZentrovaApplication::ZentrovaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -11,10 +38,7 @@ ZentrovaApplication::ZentrovaApplication(int &argc, char **argv)
     setApplicationName(QStringLiteral("Zentrova"));
     setApplicationDisplayName(QString());
     setDesktopFileName(QStringLiteral("zentrova"));
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/zentrova-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+    setWindowIcon(applicationIcon());
 }
 
 bool ZentrovaApplication::notify(QObject *receiver, QEvent *event)
