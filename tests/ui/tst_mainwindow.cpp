@@ -2,6 +2,7 @@
 // against a fake Twitch on loopback.
 #include "clipaddress.h"
 #include "enginetestmain.h"
+#include "historyitems.h"
 #include "processreaper.h"
 #include "tedgebrowser.h"
 #include "zentrovamain.h"
@@ -34,13 +35,6 @@ int pageRequests(const FakeTwitch &site)
     return n;
 }
 
-QStringList items(const Tmain &w)
-{
-    QStringList list;
-    for (int i = 0; i < w.twlist->count(); ++i)
-        list << w.twlist->itemText(i);
-    return list;
-}
 } // namespace
 
 class TestMainWindow : public QObject
@@ -153,7 +147,7 @@ void TestMainWindow::openRules()
     w->twlist->setEditText(typed);
     QTest::mouseClick(w->Button1, Qt::LeftButton);
 
-    QCOMPARE(items(*w), after);
+    QCOMPARE(historyItems(*w), after);
     QCOMPARE(w->twlist->currentText(), typed);
     if (target.isEmpty()) {
         QTest::qWait(500);
@@ -170,13 +164,13 @@ void TestMainWindow::enterOpensAndIsSwallowed()
     type(QStringLiteral("enterid"));
     QTest::keyClick(w->twlist, Qt::Key_Return);
     QVERIFY(m_site->waitForTarget(clips("enterid")));
-    QCOMPARE(items(*w), QStringList({"x", "enterid"}));
+    QCOMPARE(historyItems(*w), QStringList({"x", "enterid"}));
     QCOMPARE(w->twlist->currentText(), QStringLiteral("enterid"));
 
     // Enter on the keypad is the same key to the entry box.
     QTest::keyClick(w->twlist, Qt::Key_Enter, Qt::KeypadModifier);
     QTRY_COMPARE(m_site->countTarget(clips("enterid")), 2);
-    QCOMPARE(items(*w), QStringList({"x", "enterid"}));
+    QCOMPARE(historyItems(*w), QStringList({"x", "enterid"}));
 }
 
 void TestMainWindow::completionKeepsTypedCase()
@@ -189,7 +183,7 @@ void TestMainWindow::completionKeepsTypedCase()
 
     QTest::keyClick(w->twlist, Qt::Key_Return);
     QVERIFY(m_site->waitForTarget(clips("abCdef")));
-    QCOMPARE(items(*w), QStringList({"ABCdef", "abCdef"}));
+    QCOMPARE(historyItems(*w), QStringList({"ABCdef", "abCdef"}));
     QVERIFY(!m_site->hasTarget(clips("ABCdef")));
 }
 
@@ -221,10 +215,10 @@ void TestMainWindow::opensBeforeReadyShowTheLastOne()
 
     w->twlist->setEditText(QStringLiteral("first"));
     w->Button1->click();
-    QCOMPARE(items(*w), QStringList({"first"}));
+    QCOMPARE(historyItems(*w), QStringList({"first"}));
     w->twlist->setEditText(QStringLiteral("second"));
     w->Button1->click();
-    QCOMPARE(items(*w), QStringList({"first", "second"}));
+    QCOMPARE(historyItems(*w), QStringList({"first", "second"}));
 
     QVERIFY(m_site->waitForTarget(clips("second")));
     QTest::qWait(500);

@@ -1,6 +1,7 @@
 // The window takes its bounds and history from the settings file at creation and
 // writes them back when asked to close; failures are shown and lose nothing.
 #include "enginetestmain.h"
+#include "historyitems.h"
 #include "windowbounds.h"
 #include "zentrovamain.h"
 
@@ -35,13 +36,6 @@ private:
     QTimer m_timer;
 };
 
-QStringList items(const Tmain &w)
-{
-    QStringList list;
-    for (int i = 0; i < w.twlist->count(); ++i)
-        list << w.twlist->itemText(i);
-    return list;
-}
 } // namespace
 
 class TestWindowSettings : public QObject
@@ -92,7 +86,7 @@ void TestWindowSettings::appliesStoredBoundsAndHistory()
 {
     writeSettings("[Form]\r\nTop=60\r\nLeft=70\r\nWidth=900\r\nHeight=500\r\n\r\n[Items]\r\nName=b,a,,c,\r\n\r\n");
     Tmain w;
-    QCOMPARE(items(w), QStringList({"b", "a", "", "c"}));
+    QCOMPARE(historyItems(w), QStringList({"b", "a", "", "c"}));
     QVERIFY(w.twlist->currentText().isEmpty());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
