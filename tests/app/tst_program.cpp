@@ -86,6 +86,7 @@ private slots:
     void cleanup();
     void startsOnHomeAndClosesCleanly();
     void settingsSurviveRestarts();
+    void loginSurvivesRestart();
 
 private:
     void start();
@@ -236,14 +237,38 @@ void TestProgram::settingsSurviveRestarts()
         QVERIFY(!waitForWindow().isEmpty());
         QTest::qWait(500);
         closeAndWait();
-    if (QTest::currentTestFailed())
-        return;
+        if (QTest::currentTestFailed())
+            return;
         const Bounds again = stored();
         QVERIFY2(again == first, qPrintable(QStringLiteral("cycle %1: %2,%3 %4x%5 [%6] vs %7,%8 %9x%10")
                                                 .arg(cycle).arg(again.left).arg(again.top).arg(again.width).arg(again.height)
                                                 .arg(again.history).arg(first.left).arg(first.top).arg(first.width).arg(first.height)));
         m_site.clear();
     }
+}
+
+void TestProgram::loginSurvivesRestart()
+{
+    // The site sets a lasting cookie on the first visit; the next run must send it.
+    start();
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    QVERIFY(!waitForWindow().isEmpty());
+    QTest::qWait(500);
+    closeAndWait();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_site.requests().first().target() == QLatin1String("/"));
+    QVERIFY2(m_site.requests().first().cookie.isEmpty(), qPrintable(m_site.requests().first().cookie));
+
+    m_site.clear();
+    start();
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    const auto requests = m_site.requests();
+    const auto home = std::find_if(requests.cbegin(), requests.cend(), [](const FakeTwitch::Request &r) { return r.target() == QLatin1String("/"); });
+    QVERIFY(home != requests.cend());
+    QVERIFY2(home->cookie.contains(QStringLiteral("fake_login=1")), qPrintable(home->cookie));
+    QVERIFY(!waitForWindow().isEmpty());
+    closeAndWait();
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -13,6 +13,7 @@ written there. Two TLS listeners on ephemeral ports of 127.0.0.1:
 stdout (each line flushed at once):
     READY <twitch_port> <other_port>
     REQ <twitch|other> <Host header or -> <raw request line>
+    COOKIE <Cookie header>          (right after a REQ line that sent cookies)
 The raw request line is logged because http.server folds a leading "//"
 in the parsed path, and hostile-ID tests need the exact bytes. Keep
 reading stdout (or send it to a file): a full pipe would stall requests.
@@ -115,7 +116,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if h:
                 host = "".join(h.split()) or "-"
         raw = self.raw_requestline.decode("iso-8859-1").rstrip("\r\n")
-        emit("REQ %s %s %s" % (self.server.label, host, raw))
+        line = "REQ %s %s %s" % (self.server.label, host, raw)
+        cookie = headers.get("Cookie") if ok and headers is not None else None
+        if cookie:
+            line += "\nCOOKIE " + " ".join(cookie.split())
+        emit(line)
         return ok
 
     def _target(self):
@@ -129,6 +134,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(data)))
         self.send_header("Cache-Control", "no-store")
+        if code == 200:
+            # A lasting login cookie, as the real site sets one, to show it survives restarts.
+            self.send_header("Set-Cookie", "fake_login=1; Max-Age=86400; Path=/; Secure")
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(data)

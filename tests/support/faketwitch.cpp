@@ -73,7 +73,9 @@ void FakeTwitch::readOutput()
             m_twitchPort = parts.at(1).toInt();
             m_otherPort = parts.at(2).toInt();
         } else if (parts.value(0) == QLatin1String("REQ") && parts.size() >= 4) {
-            m_requests.append({parts.at(1), parts.at(2), line.section(QLatin1Char(' '), 3)});
+            m_requests.append({parts.at(1), parts.at(2), line.section(QLatin1Char(' '), 3), QString()});
+        } else if (parts.value(0) == QLatin1String("COOKIE") && !m_requests.isEmpty()) {
+            m_requests.last().cookie = line.section(QLatin1Char(' '), 1);
         }
     }
 }
