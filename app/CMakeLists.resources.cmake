@@ -40,8 +40,15 @@ if(WIN32)
 else()
     include(GNUInstallDirs)
     install(TARGETS zentrova RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-    install(FILES "${ZENTROVA_RESOURCE_DIR}/zentrova.desktop"
-            DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+    # The menu entry names the installed executable by its full path: a prefix such
+    # as ~/.local need not have its bin folder on the desktop session's PATH.
+    install(CODE "
+        file(READ \"${ZENTROVA_RESOURCE_DIR}/zentrova.desktop\" _entry)
+        string(REPLACE \"Exec=zentrova\" \"Exec=\\\"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zentrova\\\"\" _entry \"\${_entry}\")
+        set(_target \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/zentrova.desktop\")
+        message(STATUS \"Installing: \${_target}\")
+        file(WRITE \"\${_target}\" \"\${_entry}\")
+    ")
     foreach(_zentrova_size IN LISTS ZENTROVA_ICON_SIZES)
         install(FILES "${ZENTROVA_RESOURCE_DIR}/icons/zentrova-${_zentrova_size}.png"
                 DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_zentrova_size}x${_zentrova_size}/apps"
