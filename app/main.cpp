@@ -1,23 +1,31 @@
 // Zentrova: program entry.
+#include "childprocesses.h"
+#include "startupstate.h"
 #include "zentrovaapplication.h"
 #include "zentrovamain.h"
-#include "startupstate.h"
 
 #include <cstdio>
 #include <exception>
 
+namespace {
+constexpr int helperExitTimeoutMs = 1000;
+// The exit code a last-chance handler gives a start-up that failed.
+constexpr int startupFailedExitCode = 217;
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    int exitCode = startupFailedExitCode;
     try {
         ZentrovaApplication app(argc, argv);
         Tmain main;
         showAsLaunched(&main);
-        return app.exec();
+        exitCode = app.exec();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Zentrova: %s\n", e.what());
     } catch (...) {
         std::fprintf(stderr, "Zentrova: unknown error\n");
     }
-    // The exit code a last-chance handler gives a start-up that failed.
-    return 217;
+    endChildProcesses(helperExitTimeoutMs);
+    return exitCode;
 }

@@ -205,7 +205,7 @@ void TestProgram::startsOnHomeAndClosesCleanly()
                          return false;
                  }
                  return true;
-             }, 5000),
+             }, 500),
              "an engine process outlived the program");
 }
 

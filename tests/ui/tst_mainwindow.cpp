@@ -52,6 +52,7 @@ private slots:
     void cleanup();
 
     void showingOpensTheHomePage();
+    void browserHoldsTheLastRealAddress();
     void openRules_data();
     void openRules();
     void enterOpensAndIsSwallowed();
@@ -117,6 +118,30 @@ void TestMainWindow::showingOpensTheHomePage()
     QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
     QCOMPARE(w->winId(), shownAs);
     QCOMPARE(w->windowTitle(), QStringLiteral("Zentrova"));
+}
+
+void TestMainWindow::browserHoldsTheLastRealAddress()
+{
+    TEdgeBrowser browser;
+    QSignalSpy ready(&browser, &TEdgeBrowser::ready);
+    browser.GoBack(); // nothing to go back to, and no browser yet
+    QCOMPARE(browser.state(), TEdgeBrowser::State::NotCreated);
+
+    browser.Navigate(QStringLiteral("https://www.twitch.tv/first"));
+    QCOMPARE(browser.state(), TEdgeBrowser::State::Creating); // Navigate starts creation
+    browser.Navigate(QStringLiteral("   "));
+    browser.Navigate(QString());
+    QCOMPARE(browser.heldAddress(), QStringLiteral("https://www.twitch.tv/first"));
+    browser.Navigate(QStringLiteral("https://www.twitch.tv/second"));
+    browser.CreateWebView(); // already creating: nothing changes
+    QCOMPARE(browser.heldAddress(), QStringLiteral("https://www.twitch.tv/second"));
+
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(ready.count(), 1);
+    QVERIFY(browser.heldAddress().isEmpty());
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/second")));
+    QVERIFY(!m_site->hasTarget(QStringLiteral("/first")));
+    browser.CloseBrowserProcess();
 }
 
 void TestMainWindow::openRules_data()
