@@ -3,6 +3,7 @@
 // Prints medians; run on Qt's offscreen platform (bench/history.sh does).
 #include "formsettings.h"
 #include "settingspath.h"
+#include "tedgebrowser.h"
 #include "zentrovamain.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ int main(int argc, char *argv[])
             return 1;
         }
 
+        // Starting the browser is not part of an Open; get it going first.
+        w.twview->CreateWebView();
         // The worst case for the check: the ID is the last entry, or not there at all.
         w.twlist->setEditText(ids.last());
         t.restart();
