@@ -21,7 +21,7 @@ build_packages=(
 test_packages=(
     xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool
     python3 openssl
-    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev libxml2-utils desktop-file-utils
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64 libxml2-utils desktop-file-utils
 )
 
 packages=("${build_packages[@]}")
