@@ -51,11 +51,6 @@ void TEdgeBrowser::CreateWebView()
     if (m_state != State::NotCreated)
         return;
     m_state = State::Creating;
-    // Starting the engine here, before the window is first painted, lets its helper
-    // processes start up while the window shows; the view itself follows from the
-    // event loop, and only then does the browser count as ready.
-    m_profile = new QWebEngineProfile(profileName, this);
-    m_page = new QWebEnginePage(m_profile, this);
     QTimer::singleShot(0, this, &TEdgeBrowser::finishCreation);
 }
 
@@ -63,8 +58,9 @@ void TEdgeBrowser::finishCreation()
 {
     if (m_state != State::Creating)
         return;
+    m_profile = new QWebEngineProfile(profileName, this);
     m_view = new QWebEngineView(this);
-    m_page->setParent(m_view);
+    m_page = new QWebEnginePage(m_profile, m_view);
     m_view->setPage(m_page);
     layout()->addWidget(m_view);
     m_state = State::Ready;
