@@ -92,6 +92,7 @@ private:
     void start();
     QString waitForWindow();
     void closeAndWait();
+    void startOnHomeAndClose();
     Bounds stored() const;
 
     FakeTwitch m_site;
@@ -170,6 +171,16 @@ void TestProgram::closeAndWait()
     QCOMPARE(m_program.exitCode(), 0);
 }
 
+// One plain run: the program starts, shows the home page and is closed again.
+void TestProgram::startOnHomeAndClose()
+{
+    start();
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    QVERIFY(!waitForWindow().isEmpty());
+    QTest::qWait(500);
+    closeAndWait();
+}
+
 Bounds TestProgram::stored() const
 {
     MemIniFile file(m_dir->filePath(QStringLiteral("zentrova.ini")));
@@ -232,11 +243,7 @@ void TestProgram::settingsSurviveRestarts()
     QVERIFY2(first.height > 577 && first.height < 660, qPrintable(QString::number(first.height)));
 
     for (int cycle = 2; cycle <= 3; ++cycle) {
-        start();
-        QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-        QVERIFY(!waitForWindow().isEmpty());
-        QTest::qWait(500);
-        closeAndWait();
+        startOnHomeAndClose();
         if (QTest::currentTestFailed())
             return;
         const Bounds again = stored();
@@ -250,11 +257,7 @@ void TestProgram::settingsSurviveRestarts()
 void TestProgram::loginSurvivesRestart()
 {
     // The site sets a lasting cookie on the first visit; the next run must send it.
-    start();
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    QVERIFY(!waitForWindow().isEmpty());
-    QTest::qWait(500);
-    closeAndWait();
+    startOnHomeAndClose();
     if (QTest::currentTestFailed())
         return;
     QVERIFY(m_site.requests().first().target() == QLatin1String("/"));
