@@ -1,5 +1,5 @@
 // Zentrova: program entry.
-#include "childprocesses.h"
+#include "processreaper.h"
 #include "startupstate.h"
 #include "zentrovaapplication.h"
 #include "zentrovamain.h"
@@ -26,6 +26,6 @@ int main(int argc, char *argv[])
     } catch (...) {
         std::fprintf(stderr, "Zentrova: unknown error\n");
     }
-    endChildProcesses(helperExitTimeoutMs);
+    ProcessReaper::endChildren(helperExitTimeoutMs);
     return exitCode;
 }

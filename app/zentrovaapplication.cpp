@@ -36,7 +36,6 @@ ZentrovaApplication::ZentrovaApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Zentrova"));
-    setApplicationDisplayName(QString());
     setDesktopFileName(QStringLiteral("zentrova"));
     setWindowIcon(applicationIcon());
 }

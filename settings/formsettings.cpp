@@ -3,20 +3,16 @@
 #include "historyvalue.h"
 #include "meminifile.h"
 
-#include <limits>
-
 namespace {
 const QString formSection = QStringLiteral("Form");
 const QString itemsSection = QStringLiteral("Items");
 
 std::optional<int> readBound(const IniDocument &ini, const QString &key)
 {
-    // Two different defaults tell "no usable integer" apart from any stored value.
-    const int low = ini.readInteger(formSection, key, std::numeric_limits<int>::min());
-    const int high = ini.readInteger(formSection, key, std::numeric_limits<int>::max());
-    if (low != high)
+    int value = 0;
+    if (!parseIniInteger(ini.readString(formSection, key, QString()), &value))
         return std::nullopt;
-    return low;
+    return value;
 }
 
 void writeBound(IniDocument &ini, const QString &key, const std::optional<int> &value)

@@ -13,14 +13,9 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-QString readFailure(const QString &fileName, const QString &reason)
+QString failure(const char *action, const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
-}
-
-QString writeFailure(const QString &fileName, const QString &reason)
-{
-    return QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    return QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(action), QDir::toNativeSeparators(fileName), reason);
 }
 
 } // namespace
@@ -42,12 +37,12 @@ bool MemIniFile::load(QString *error)
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         m_loadFailed = true;
-        return fail(error, readFailure(m_fileName, file.errorString()));
+        return fail(error, failure("read", m_fileName, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_loadFailed = true;
-        return fail(error, readFailure(m_fileName, file.errorString()));
+        return fail(error, failure("read", m_fileName, file.errorString()));
     }
 
     DecodedText decoded = decodeIniBytes(bytes);
@@ -80,7 +75,7 @@ bool MemIniFile::updateFile(QString *error)
     QSaveFile out(m_fileName);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(error, writeFailure(m_fileName, out.errorString()));
+        return fail(error, failure("write", m_fileName, out.errorString()));
 
     // commit() has been seen to succeed after its last buffered write failed,
     // so every step is checked before the file is replaced.
@@ -89,10 +84,10 @@ bool MemIniFile::updateFile(QString *error)
     if (!written) {
         const QString reason = out.errorString();
         out.cancelWriting();
-        return fail(error, writeFailure(m_fileName, reason));
+        return fail(error, failure("write", m_fileName, reason));
     }
     if (!out.commit())
-        return fail(error, writeFailure(m_fileName, out.errorString()));
+        return fail(error, failure("write", m_fileName, out.errorString()));
     return true;
 }
 

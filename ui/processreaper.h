@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-// Ends a browser helper process that outlives its view.
+// Ends browser helper processes that outlive what they served.
 namespace ProcessReaper {
 
 // Waits up to timeoutMs for the process to end; terminates it (exit code 1 where the
@@ -12,5 +12,11 @@ bool waitOrTerminate(qint64 pid, int timeoutMs);
 
 // True while the process exists and has not finished (a zombie counts as finished).
 bool isRunning(qint64 pid);
+
+// Ends this process's own children, which are the engine's helpers, and reaps them.
+// They would end on their own once the program has gone, but only then; ending them
+// first means a closed program leaves no process behind, even for a moment. Does
+// nothing where helpers are not the program's children to wait for.
+void endChildren(int timeoutMs);
 
 } // namespace ProcessReaper

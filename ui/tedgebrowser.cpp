@@ -89,11 +89,6 @@ void TEdgeBrowser::GoBack()
         m_page->history()->back();
 }
 
-QWebEnginePage *TEdgeBrowser::page() const
-{
-    return m_page;
-}
-
 void TEdgeBrowser::CloseBrowserProcess()
 {
     const qint64 renderer = m_page ? m_page->renderProcessPid() : 0;

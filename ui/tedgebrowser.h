@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -31,8 +30,7 @@ public:
 
     State state() const { return m_state; }
     QString heldAddress() const { return m_held; }
-    QWebEnginePage *page() const;
-    QWebEngineView *view() const { return m_view; }
+    QWebEnginePage *page() const { return m_page; }
 
 signals:
     void ready();

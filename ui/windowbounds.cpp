@@ -13,14 +13,15 @@ namespace WindowBounds {
 
 namespace {
 
-int scaleFrom(int value, int origin, qreal ratio)
+// Scales about the screen's origin, which Qt keeps in pixels.
+QRect scaled(const QRect &rect, const QScreen *screen, bool toPixels)
 {
-    return origin + int(std::lround((value - origin) * ratio));
-}
-
-int scaleLength(int value, qreal ratio)
-{
-    return int(std::lround(value * ratio));
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const qreal factor = toPixels ? ratio : 1.0 / ratio;
+    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+    const auto length = [factor](int value) { return int(std::lround(value * factor)); };
+    return QRect(origin.x() + length(rect.x() - origin.x()), origin.y() + length(rect.y() - origin.y()),
+                 length(rect.width()), length(rect.height()));
 }
 
 QScreen *screenOf(const QWidget *window)
@@ -39,8 +40,8 @@ const QPlatformWindow *platformWindow(const QWidget *window)
 }
 
 // Frame sizes are only known once the window manager has framed the window, so the
-// wanted outer size is completed once the frame shows up; stopping short of that would make
-// the window grow or shrink by the frame on every restart.
+// wanted outer size is completed when the frame shows up; stopping short of that
+// would make the window grow or shrink by the frame on every restart.
 class OuterSizeKeeper : public QObject
 {
 public:
@@ -91,18 +92,12 @@ private:
 
 QRect toScreenPixels(const QRect &logical, const QScreen *screen)
 {
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    return QRect(scaleFrom(logical.x(), origin.x(), ratio), scaleFrom(logical.y(), origin.y(), ratio),
-                 scaleLength(logical.width(), ratio), scaleLength(logical.height(), ratio));
+    return scaled(logical, screen, true);
 }
 
 QRect fromScreenPixels(const QRect &pixels, const QScreen *screen)
 {
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-    return QRect(scaleFrom(pixels.x(), origin.x(), 1.0 / ratio), scaleFrom(pixels.y(), origin.y(), 1.0 / ratio),
-                 scaleLength(pixels.width(), 1.0 / ratio), scaleLength(pixels.height(), 1.0 / ratio));
+    return scaled(pixels, screen, false);
 }
 
 QScreen *screenAt(const QRect &pixels)

@@ -108,7 +108,7 @@ void Tmain::buildControls()
     column->addWidget(twview, 1);
 
     // Children of a styled box don't inherit the window's font; give it to them.
-    for (QWidget *control : {static_cast<QWidget *>(twlist), static_cast<QWidget *>(Button1), static_cast<QWidget *>(Button2)})
+    for (QWidget *control : std::initializer_list<QWidget *>{twlist, Button1, Button2})
         control->setFont(font);
 
     setTabOrder(twlist, Button1);
@@ -121,9 +121,9 @@ void Tmain::buildControls()
     resize(designClientWidth, designClientHeight);
 }
 
-QStringList Tmain::history() const
+QStringListModel *Tmain::historyModel() const
 {
-    return static_cast<QStringListModel *>(twlist->model())->stringList();
+    return static_cast<QStringListModel *>(twlist->model());
 }
 
 void Tmain::FormCreate(QObject *)
@@ -135,7 +135,7 @@ void Tmain::FormCreate(QObject *)
         QMessageBox::warning(this, windowTitle(), error);
 
     WindowBounds::applyOuterBounds(this, {stored.left, stored.top, stored.width, stored.height});
-    static_cast<QStringListModel *>(twlist->model())->setStringList(stored.items);
+    historyModel()->setStringList(stored.items);
     twlist->setCurrentIndex(-1);
     twlist->clearEditText();
 }
@@ -153,7 +153,7 @@ void Tmain::Button1Click(QObject *)
         return;
     twview->Navigate(ClipAddress::clipsAddress(pris, twlist->currentText()));
     const QString id = twlist->currentText();
-    if (ClipAddress::historyAccepts(history(), id))
+    if (ClipAddress::historyAccepts(historyModel()->stringList(), id))
         twlist->addItem(id);
 }
 
@@ -178,7 +178,7 @@ void Tmain::FormCloseQuery(QObject *, bool &)
     current.top = bounds.top();
     current.width = bounds.width();
     current.height = bounds.height();
-    current.items = history();
+    current.items = historyModel()->stringList();
     QString error;
     if (!saveFormSettings(settingsFile(), current, &error))
         QMessageBox::warning(this, windowTitle(), error);

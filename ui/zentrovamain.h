@@ -5,6 +5,7 @@
 class QComboBox;
 class QGroupBox;
 class QPushButton;
+class QStringListModel;
 class TEdgeBrowser;
 
 // The main window: an ID entry with Open and Back above the embedded browser.
@@ -40,7 +41,7 @@ protected:
 
 private:
     void buildControls();
-    QStringList history() const;
+    QStringListModel *historyModel() const;
 
     QString pris;
 };
