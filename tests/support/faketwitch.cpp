@@ -15,8 +15,8 @@
 FakeTwitch::FakeTwitch()
 {
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &FakeTwitch::readOutput);
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setReadChannel(QProcess::StandardOutput);
+    // The server's log lines are read here; its errors go straight to the test's output.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
 FakeTwitch::~FakeTwitch()
@@ -32,7 +32,6 @@ FakeTwitch::~FakeTwitch()
 
 bool FakeTwitch::start(QString *error)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"),
                     {QStringLiteral(FAKE_TWITCH_SCRIPT), QStringLiteral("--workdir"), m_dir.path()});
     if (!m_process.waitForStarted(10000)) {
