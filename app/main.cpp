@@ -1,8 +1,8 @@
 // Zentrova: program entry.
-#include "processreaper.h"
-#include "startupstate.h"
-#include "zentrovaapplication.h"
-#include "zentrovamain.h"
+#include "ui/processreaper.h"
+#include "app/startupstate.h"
+#include "app/zentrovaapplication.h"
+#include "ui/zentrovamain.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "startupstate.h"
+#include "app/startupstate.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "zentrovaapplication.h"
+#include "app/zentrovaapplication.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "formsettings.h"
+#include "settings/formsettings.h"
 
-#include "historyvalue.h"
-#include "meminifile.h"
+#include "settings/historyvalue.h"
+#include "settings/meminifile.h"
 
 namespace {
 const QString formSection = QStringLiteral("Form");

@@ -1,4 +1,4 @@
-#include "historyvalue.h"
+#include "settings/historyvalue.h"
 
 QString encodeHistory(const QStringList &items)
 {

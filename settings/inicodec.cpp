@@ -1,4 +1,4 @@
-#include "inicodec.h"
+#include "settings/inicodec.h"
 
 namespace {
 

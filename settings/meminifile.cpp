@@ -1,4 +1,4 @@
-#include "meminifile.h"
+#include "settings/meminifile.h"
 
 #include <QDir>
 #include <QFile>

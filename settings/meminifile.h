@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inicodec.h"
-#include "inidocument.h"
+#include "settings/inicodec.h"
+#include "settings/inidocument.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "settingspath.h"
+#include "settings/settingspath.h"
 
 QString settingsPathFor(const QString &executablePath)
 {

@@ -1,4 +1,4 @@
-#include "entryrowlayout.h"
+#include "ui/entryrowlayout.h"
 
 #include <QWidget>
 #include <QWidgetItem>

@@ -1,4 +1,4 @@
-#include "processreaper.h"
+#include "ui/processreaper.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "tedgebrowser.h"
+#include "ui/tedgebrowser.h"
 
-#include "processreaper.h"
+#include "ui/processreaper.h"
 
 #include <QOpenGLWidget>
 #include <QTimer>

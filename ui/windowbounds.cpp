@@ -1,4 +1,4 @@
-#include "windowbounds.h"
+#include "ui/windowbounds.h"
 
 #include <QEvent>
 #include <QGuiApplication>

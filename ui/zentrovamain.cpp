@@ -1,11 +1,11 @@
-#include "zentrovamain.h"
+#include "ui/zentrovamain.h"
 
-#include "clipaddress.h"
-#include "entryrowlayout.h"
-#include "formsettings.h"
-#include "settingspath.h"
-#include "tedgebrowser.h"
-#include "windowbounds.h"
+#include "ui/clipaddress.h"
+#include "ui/entryrowlayout.h"
+#include "settings/formsettings.h"
+#include "settings/settingspath.h"
+#include "ui/tedgebrowser.h"
+#include "ui/windowbounds.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

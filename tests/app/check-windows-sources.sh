@@ -13,7 +13,7 @@ for module in QtCore QtGui QtWidgets QtOpenGL QtOpenGLWidgets QtWebEngineCore Qt
     includes+=(-I"$qt/$module")
 done
 includes+=(-I"$qt/QtCore/$version" -I"$qt/QtCore/$version/QtCore" -I"$qt/QtGui/$version" -I"$qt/QtGui/$version/QtGui")
-includes+=(-I"$src/app" -I"$src/ui" -I"$src/settings")
+includes+=(-I"$src")
 
 fail=0
 for file in "$src"/app/*.cpp "$src"/ui/*.cpp "$src"/settings/*.cpp; do

@@ -1,7 +1,7 @@
 // The real program, started as a user would, on a private X server with a window
 // manager, against a fake Twitch on loopback.
-#include "faketwitch.h"
-#include "meminifile.h"
+#include "tests/support/faketwitch.h"
+#include "settings/meminifile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "historyvalue.h"
-#include "inidocument.h"
+#include "settings/historyvalue.h"
+#include "settings/inidocument.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "childprocess.h"
-#include "meminifile.h"
+#include "tests/settings/childprocess.h"
+#include "settings/meminifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settingspath.h"
+#include "settings/settingspath.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "faketwitch.h"
+#include "tests/support/faketwitch.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

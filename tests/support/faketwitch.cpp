@@ -1,4 +1,4 @@
-#include "faketwitch.h"
+#include "tests/support/faketwitch.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

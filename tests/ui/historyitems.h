@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zentrovamain.h"
+#include "ui/zentrovamain.h"
 
 #include <QComboBox>
 #include <QStringList>

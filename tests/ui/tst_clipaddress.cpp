@@ -1,4 +1,4 @@
-#include "clipaddress.h"
+#include "ui/clipaddress.h"
 
 #include <QTest>
 #include <QUrl>

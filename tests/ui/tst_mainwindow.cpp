@@ -1,11 +1,11 @@
 // The main window's behaviour, driven as a user would, with the real web engine
 // against a fake Twitch on loopback.
-#include "clipaddress.h"
-#include "enginetestmain.h"
-#include "historyitems.h"
-#include "processreaper.h"
-#include "tedgebrowser.h"
-#include "zentrovamain.h"
+#include "ui/clipaddress.h"
+#include "tests/support/enginetestmain.h"
+#include "tests/ui/historyitems.h"
+#include "ui/processreaper.h"
+#include "ui/tedgebrowser.h"
+#include "ui/zentrovamain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The window as designed: control rectangles, captions, keys and scaling with DPI.
-#include "enginetestmain.h"
-#include "tedgebrowser.h"
-#include "windowbounds.h"
-#include "zentrovamain.h"
+#include "tests/support/enginetestmain.h"
+#include "ui/tedgebrowser.h"
+#include "ui/windowbounds.h"
+#include "ui/zentrovamain.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -1,9 +1,9 @@
 // The window takes its bounds and history from the settings file at creation and
 // writes them back when asked to close; failures are shown and lose nothing.
-#include "enginetestmain.h"
-#include "historyitems.h"
-#include "windowbounds.h"
-#include "zentrovamain.h"
+#include "tests/support/enginetestmain.h"
+#include "tests/ui/historyitems.h"
+#include "ui/windowbounds.h"
+#include "ui/zentrovamain.h"
 
 #include <QApplication>
 #include <QComboBox>
