@@ -1,7 +1,7 @@
 // Zentrova: program entry.
-#include "ui/processreaper.h"
 #include "app/startupstate.h"
 #include "app/zentrovaapplication.h"
+#include "ui/processreaper.h"
 #include "ui/zentrovamain.h"
 
 #include <cstdio>

@@ -20,7 +20,8 @@ QIcon applicationIcon()
 #ifdef Q_OS_WIN
     // The executable's own icon resource, so the window matches Explorer and the taskbar.
     for (int size : iconSizes) {
-        if (auto h = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED)))
+        if (auto h = static_cast<HICON>(
+                LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED)))
             icon.addPixmap(QPixmap::fromImage(QImage::fromHICON(h)));
     }
     if (!icon.isNull())

@@ -10,8 +10,8 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     // The mark has been taken off already: a second one is content, not a mark.
     // Stateless makes a dangling half character show up as U+FFFD instead of vanishing.
-    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom
-                                         | QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
@@ -67,12 +67,12 @@ DecodedText decodeIniBytes(const QByteArray &bytes)
 {
     const QByteArrayView view(bytes);
     if (view.startsWith(QByteArrayView(utf8Bom, 3)))
-        return { decodeWith(QStringConverter::Utf8, view.sliced(3)), IniEncoding::Utf8Bom };
+        return {decodeWith(QStringConverter::Utf8, view.sliced(3)), IniEncoding::Utf8Bom};
     if (view.startsWith(QByteArrayView(utf16LEBom, 2)))
-        return { decodeWith(QStringConverter::Utf16LE, view.sliced(2)), IniEncoding::Utf16LE };
+        return {decodeWith(QStringConverter::Utf16LE, view.sliced(2)), IniEncoding::Utf16LE};
     if (view.startsWith(QByteArrayView(utf16BEBom, 2)))
-        return { decodeWith(QStringConverter::Utf16BE, view.sliced(2)), IniEncoding::Utf16BE };
-    return { decodeWith(QStringConverter::System, view), IniEncoding::System };
+        return {decodeWith(QStringConverter::Utf16BE, view.sliced(2)), IniEncoding::Utf16BE};
+    return {decodeWith(QStringConverter::System, view), IniEncoding::System};
 }
 
 QByteArray encodeIniText(const QString &text, IniEncoding &encoding)

@@ -7,7 +7,7 @@
 // How a settings file's bytes map to text. A file keeps the encoding it was
 // read in, so a user's hand-edited UTF-16 file stays UTF-16 after a save.
 enum class IniEncoding {
-    System,   // no byte-order mark: the system code page (UTF-8 on Unix)
+    System, // no byte-order mark: the system code page (UTF-8 on Unix)
     Utf8Bom,
     Utf16LE,
     Utf16BE,

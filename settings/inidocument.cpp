@@ -86,8 +86,8 @@ bool parseIniInteger(QStringView text, int *value)
         return false;
     if (text[0] == QLatin1Char('$'))
         return parseHex(text.sliced(1), value);
-    if (text.size() > 2 && text[0] == QLatin1Char('0')
-        && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
+    if (text.size() > 2 && text[0] == QLatin1Char('0') &&
+        (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
         return parseHex(text.sliced(2), value);
 
     qsizetype i = 0;
@@ -98,8 +98,8 @@ bool parseIniInteger(QStringView text, int *value)
     }
     if (i == text.size())
         return false;
-    const qint64 limit = negative ? -qint64(std::numeric_limits<int>::min())
-                                  : qint64(std::numeric_limits<int>::max());
+    const qint64 limit =
+        negative ? -qint64(std::numeric_limits<int>::min()) : qint64(std::numeric_limits<int>::max());
     qint64 v = 0;
     for (; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
@@ -210,7 +210,7 @@ void IniDocument::writeString(const QString &section, const QString &key, const 
         index = addSection(sectionName);
     QList<Entry> &entries = m_sections[index].entries;
     const QString keyName = singleLine(key);
-    Entry written { keyName + QLatin1Char('=') + singleLine(value), keyName.size() };
+    Entry written {keyName + QLatin1Char('=') + singleLine(value), keyName.size()};
     for (Entry &e : entries) {
         if (e.hasKey(keyName)) {
             e = std::move(written);
@@ -256,7 +256,7 @@ qsizetype IniDocument::sectionIndex(const QString &name) const
 qsizetype IniDocument::addSection(const QString &name)
 {
     const qsizetype index = m_sections.size();
-    m_sections.append(Section { name, {} });
+    m_sections.append(Section {name, {}});
     m_indexByName.insert(foldedName(name), index);
     return index;
 }

@@ -31,8 +31,7 @@ public:
 private:
     // Held as the line that gets written, "key=value" or a bare line, which
     // keeps large files to one allocation per entry.
-    struct Entry
-    {
+    struct Entry {
         QString line;
         qsizetype keyLength = -1; // -1: a bare entry, never matched as a key
 
@@ -44,8 +43,7 @@ private:
             return !isBare() && key().compare(name, Qt::CaseInsensitive) == 0;
         }
     };
-    struct Section
-    {
+    struct Section {
         QString name;
         QList<Entry> entries;
     };

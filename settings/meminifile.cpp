@@ -15,15 +15,15 @@ bool fail(QString *error, const QString &message)
 
 QString failure(const char *action, const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Cannot %1 %2: %3").arg(QLatin1String(action), QDir::toNativeSeparators(fileName), reason);
+    return QStringLiteral("Cannot %1 %2: %3")
+        .arg(QLatin1String(action), QDir::toNativeSeparators(fileName), reason);
 }
 
 } // namespace
 
 MemIniFile::MemIniFile(const QString &fileName)
     : m_fileName(fileName)
-{
-}
+{ }
 
 bool MemIniFile::load(QString *error)
 {
@@ -64,8 +64,9 @@ const IniDocument &MemIniFile::document() const
 bool MemIniFile::updateFile(QString *error)
 {
     if (m_loadFailed) {
-        return fail(error, QStringLiteral("Not saving %1: it could not be read, and saving would lose its content")
-                               .arg(QDir::toNativeSeparators(m_fileName)));
+        return fail(error,
+                    QStringLiteral("Not saving %1: it could not be read, and saving would lose its content")
+                        .arg(QDir::toNativeSeparators(m_fileName)));
     }
 
     const QByteArray bytes = encodeIniText(m_document.toText(), m_encoding);
@@ -79,8 +80,8 @@ bool MemIniFile::updateFile(QString *error)
 
     // commit() has been seen to succeed after its last buffered write failed,
     // so every step is checked before the file is replaced.
-    const bool written = out.write(bytes) == bytes.size() && out.flush()
-        && out.error() == QFileDevice::NoError;
+    const bool written =
+        out.write(bytes) == bytes.size() && out.flush() && out.error() == QFileDevice::NoError;
     if (!written) {
         const QString reason = out.errorString();
         out.cancelWriting();

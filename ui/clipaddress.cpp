@@ -9,8 +9,8 @@ const QString clipsSuffix = QStringLiteral("/clips?filter=clips&range=all");
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.isValid() && b.isValid() && a.scheme() == b.scheme() && a.host() == b.host()
-        && a.port() == b.port() && a.userInfo().isEmpty() && b.userInfo().isEmpty();
+    return a.isValid() && b.isValid() && a.scheme() == b.scheme() && a.host() == b.host() &&
+        a.port() == b.port() && a.userInfo().isEmpty() && b.userInfo().isEmpty();
 }
 } // namespace
 

@@ -4,8 +4,8 @@
 #include <QWidgetItem>
 
 EntryRowLayout::EntryRowLayout(QWidget *parent, const QMargins &insets)
-    : QLayout(parent)
-    , m_insets(insets)
+    : QLayout(parent),
+      m_insets(insets)
 {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(0);

@@ -45,9 +45,7 @@ bool waitOrTerminate(qint64 pid, int timeoutMs)
     return terminated;
 }
 
-void endChildren(int)
-{
-}
+void endChildren(int) { }
 
 #else
 
@@ -69,7 +67,7 @@ std::optional<ProcStat> readStat(qint64 pid)
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     if (fields.size() < 2 || fields.at(0).isEmpty())
         return std::nullopt;
-    return ProcStat{fields.at(0).at(0), fields.at(1).toLongLong()};
+    return ProcStat {fields.at(0).at(0), fields.at(1).toLongLong()};
 }
 
 QList<pid_t> children()

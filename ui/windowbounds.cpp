@@ -46,10 +46,10 @@ class OuterSizeKeeper : public QObject
 {
 public:
     OuterSizeKeeper(QWidget *window, std::optional<int> width, std::optional<int> height)
-        : QObject(window)
-        , m_window(window)
-        , m_width(width)
-        , m_height(height)
+        : QObject(window),
+          m_window(window),
+          m_width(width),
+          m_height(height)
     {
         apply();
         window->installEventFilter(this);
@@ -61,8 +61,8 @@ protected:
         // The window manager reports its frame some time after the window is mapped;
         // the first move or resize that shows a frame is when it becomes known.
         const QEvent::Type type = event->type();
-        if (watched == m_window && (type == QEvent::Move || type == QEvent::Resize)
-            && m_window->frameGeometry() != m_window->geometry()) {
+        if (watched == m_window && (type == QEvent::Move || type == QEvent::Resize) &&
+            m_window->frameGeometry() != m_window->geometry()) {
             apply();
             deleteLater();
         }

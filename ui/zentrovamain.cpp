@@ -1,9 +1,9 @@
 #include "ui/zentrovamain.h"
 
-#include "ui/clipaddress.h"
-#include "ui/entryrowlayout.h"
 #include "settings/formsettings.h"
 #include "settings/settingspath.h"
+#include "ui/clipaddress.h"
+#include "ui/entryrowlayout.h"
 #include "ui/tedgebrowser.h"
 #include "ui/windowbounds.h"
 
@@ -59,10 +59,10 @@ void Tmain::buildControls()
     GroupBox1->setFixedHeight(groupBoxHeight);
     // A framed box with its caption set into the top edge, as the design shows it;
     // Fusion would put the caption above a frame that the entry row then covers.
-    GroupBox1->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; padding: 0 2px; }"));
+    GroupBox1->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       " left: 7px; padding: 0 2px; }"));
 
     twlist = new QComboBox(GroupBox1);
     twlist->setObjectName(QStringLiteral("twlist"));
@@ -108,7 +108,7 @@ void Tmain::buildControls()
     column->addWidget(twview, 1);
 
     // Children of a styled box don't inherit the window's font; give it to them.
-    for (QWidget *control : std::initializer_list<QWidget *>{twlist, Button1, Button2})
+    for (QWidget *control : std::initializer_list<QWidget *> {twlist, Button1, Button2})
         control->setFont(font);
 
     setTabOrder(twlist, Button1);

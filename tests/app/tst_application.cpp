@@ -32,7 +32,7 @@ void TestApplication::handlerExceptionIsReportedAndLoopGoesOn()
     QVERIFY(QTest::qWaitForWindowExposed(&failing));
 
     QTest::mouseClick(&failing, Qt::LeftButton);
-    QCOMPARE(reports, QStringList{QStringLiteral("Failed to create Edge browser control")});
+    QCOMPARE(reports, QStringList {QStringLiteral("Failed to create Edge browser control")});
 
     // The loop still delivers events, and the same handler can fail again.
     bool timerRan = false;

@@ -1,7 +1,7 @@
 // The real program, started as a user would, on a private X server with a window
 // manager, against a fake Twitch on loopback.
-#include "tests/support/faketwitch.h"
 #include "settings/meminifile.h"
+#include "tests/support/faketwitch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ QList<qint64> descendants(qint64 pid)
             children.insert(fields.at(1).toLongLong(), child);
     }
     QList<qint64> found;
-    QList<qint64> queue{pid};
+    QList<qint64> queue {pid};
     while (!queue.isEmpty()) {
         for (qint64 child : children.values(queue.takeFirst())) {
             found << child;
@@ -70,7 +70,8 @@ struct Bounds {
     QString history;
     bool operator==(const Bounds &o) const
     {
-        return top == o.top && left == o.left && width == o.width && height == o.height && history == o.history;
+        return top == o.top && left == o.left && width == o.width && height == o.height &&
+            history == o.history;
     }
 };
 
@@ -130,7 +131,8 @@ void TestProgram::start()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString home = m_dir->filePath(QStringLiteral("home"));
     QDir().mkpath(home + QStringLiteral("/runtime"));
-    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
@@ -149,23 +151,28 @@ void TestProgram::start()
 QString TestProgram::waitForWindow()
 {
     QString id;
-    const bool found = QTest::qWaitFor([&] {
-        id = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                              QString::number(m_program.processId()), QStringLiteral("--name"), QStringLiteral("^Zentrova$")})
-                 .section(QLatin1Char('\n'), 0, 0);
-        if (id.isEmpty())
-            return false;
-        // Close requests go through the window manager, which must be managing it.
-        const QString managed = run(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-        return managed.contains(QStringLiteral("0x%1 ").arg(id.toULongLong(), 8, 16, QLatin1Char('0')));
-    }, 20000);
+    const bool found = QTest::qWaitFor(
+        [&] {
+            id = run(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                      QString::number(m_program.processId()), QStringLiteral("--name"),
+                      QStringLiteral("^Zentrova$")})
+                     .section(QLatin1Char('\n'), 0, 0);
+            if (id.isEmpty())
+                return false;
+            // Close requests go through the window manager, which must be managing it.
+            const QString managed = run(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+            return managed.contains(QStringLiteral("0x%1 ").arg(id.toULongLong(), 8, 16, QLatin1Char('0')));
+        },
+        20000);
     return found ? id : QString();
 }
 
 void TestProgram::closeAndWait()
 {
     // A close request as the window manager's close button sends it.
-    QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}),
+             0);
     QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
@@ -202,21 +209,25 @@ void TestProgram::startsOnHomeAndClosesCleanly()
     QVERIFY(!waitForWindow().isEmpty());
 
     QList<qint64> tree;
-    QVERIFY(QTest::qWaitFor([&] {
-        tree = descendants(m_program.processId());
-        return tree.size() >= 2;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            tree = descendants(m_program.processId());
+            return tree.size() >= 2;
+        },
+        10000));
 
     closeAndWait();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(QTest::qWaitFor([&] {
-                 for (qint64 pid : tree) {
-                     if (alive(pid))
-                         return false;
-                 }
-                 return true;
-             }, 500),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (qint64 pid : tree) {
+                         if (alive(pid))
+                             return false;
+                     }
+                     return true;
+                 },
+                 500),
              "an engine process outlived the program");
 }
 
@@ -226,11 +237,14 @@ void TestProgram::settingsSurviveRestarts()
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     const QString window = waitForWindow();
     QVERIFY(!window.isEmpty());
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), window, QStringLiteral("901"), QStringLiteral("577")});
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowsize"), window, QStringLiteral("901"), QStringLiteral("577")});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
     run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QTest::qWait(300);
-    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("alpha")});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("alpha")});
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(m_site.waitForTarget(QStringLiteral("/alpha/clips?filter=clips&range=all")));
     closeAndWait();
@@ -247,9 +261,18 @@ void TestProgram::settingsSurviveRestarts()
         if (QTest::currentTestFailed())
             return;
         const Bounds again = stored();
-        QVERIFY2(again == first, qPrintable(QStringLiteral("cycle %1: %2,%3 %4x%5 [%6] vs %7,%8 %9x%10")
-                                                .arg(cycle).arg(again.left).arg(again.top).arg(again.width).arg(again.height)
-                                                .arg(again.history).arg(first.left).arg(first.top).arg(first.width).arg(first.height)));
+        QVERIFY2(again == first,
+                 qPrintable(QStringLiteral("cycle %1: %2,%3 %4x%5 [%6] vs %7,%8 %9x%10")
+                                .arg(cycle)
+                                .arg(again.left)
+                                .arg(again.top)
+                                .arg(again.width)
+                                .arg(again.height)
+                                .arg(again.history)
+                                .arg(first.left)
+                                .arg(first.top)
+                                .arg(first.width)
+                                .arg(first.height)));
         m_site.clear();
     }
 }
@@ -267,7 +290,9 @@ void TestProgram::loginSurvivesRestart()
     start();
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     const auto requests = m_site.requests();
-    const auto home = std::find_if(requests.cbegin(), requests.cend(), [](const FakeTwitch::Request &r) { return r.target() == QLatin1String("/"); });
+    const auto home = std::find_if(requests.cbegin(), requests.cend(), [](const FakeTwitch::Request &r) {
+        return r.target() == QLatin1String("/");
+    });
     QVERIFY(home != requests.cend());
     QVERIFY2(home->cookie.contains(QStringLiteral("fake_login=1")), qPrintable(home->cookie));
     QVERIFY(!waitForWindow().isEmpty());

@@ -34,8 +34,7 @@ inline int run(const std::function<int()> &body, bool asNobody)
         _exit(body());
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    while (waitpid(pid, &status, 0) < 0) { }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -60,20 +60,26 @@ void TestFormSettings::missingFileGivesNothing()
 void TestFormSettings::readsBoundsAndHistory_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("top");  // -999: no usable value
+    QTest::addColumn<int>("top"); // -999: no usable value
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("as written") << QByteArray("[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=800\r\nHeight=600\r\n\r\n[Items]\r\nName=a,b,\r\n\r\n")
-                                << 10 << -20 << 800 << 600 << QStringList{"a", "b"};
+    QTest::newRow("as written")
+        << QByteArray(
+               "[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=800\r\nHeight=600\r\n\r\n[Items]\r\nName=a,b,\r\n\r\n")
+        << 10 << -20 << 800 << 600 << QStringList {"a", "b"};
     QTest::newRow("hex and junk") << QByteArray("[form]\ntop=0x20\nLEFT=$20\nWidth=abc\nHeight=99999999999\n")
                                   << 32 << 32 << -999 << -999 << QStringList();
-    QTest::newRow("no trailing comma") << QByteArray("[Items]\nName=a,b\n") << -999 << -999 << -999 << -999 << QStringList{"a", "b"};
-    QTest::newRow("empty entry kept") << QByteArray("[Items]\nName=a,,b,\n") << -999 << -999 << -999 << -999 << QStringList{"a", "", "b"};
-    QTest::newRow("first entry loses leading blanks") << QByteArray("[Items]\nName=  a, b,\n") << -999 << -999 << -999 << -999 << QStringList{"a", " b"};
-    QTest::newRow("empty history") << QByteArray("[Items]\nName=\n") << -999 << -999 << -999 << -999 << QStringList();
+    QTest::newRow("no trailing comma")
+        << QByteArray("[Items]\nName=a,b\n") << -999 << -999 << -999 << -999 << QStringList {"a", "b"};
+    QTest::newRow("empty entry kept")
+        << QByteArray("[Items]\nName=a,,b,\n") << -999 << -999 << -999 << -999 << QStringList {"a", "", "b"};
+    QTest::newRow("first entry loses leading blanks")
+        << QByteArray("[Items]\nName=  a, b,\n") << -999 << -999 << -999 << -999 << QStringList {"a", " b"};
+    QTest::newRow("empty history") << QByteArray("[Items]\nName=\n") << -999 << -999 << -999 << -999
+                                   << QStringList();
 }
 
 void TestFormSettings::readsBoundsAndHistory()
@@ -103,11 +109,12 @@ void TestFormSettings::savesNewFileExactly()
     s.left = 407;
     s.width = 785;
     s.height = 698;
-    s.items = QStringList{"a", "b", "c"};
+    s.items = QStringList {"a", "b", "c"};
     QString error;
     QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
-    QCOMPARE(readFile(), QByteArray("[Form]\r\nTop=151\r\nLeft=407\r\nWidth=785\r\nHeight=698\r\n\r\n"
-                                    "[Items]\r\nName=a,b,c,\r\n\r\n"));
+    QCOMPARE(readFile(),
+             QByteArray("[Form]\r\nTop=151\r\nLeft=407\r\nWidth=785\r\nHeight=698\r\n\r\n"
+                        "[Items]\r\nName=a,b,c,\r\n\r\n"));
 
     s.items.clear();
     QVERIFY(saveFormSettings(m_file, s, &error));
@@ -119,24 +126,26 @@ void TestFormSettings::savesNewFileExactly()
 
 void TestFormSettings::keepsHandMadeSections()
 {
-    writeFile("; my notes\r\nstray=1\r\n[Mine]\r\nkey=value\r\nbare line\r\n\r\n[Form]\r\n; old\r\ntop=1\r\nExtra=x\r\n");
+    writeFile("; my notes\r\nstray=1\r\n[Mine]\r\nkey=value\r\nbare line\r\n\r\n[Form]\r\n; "
+              "old\r\ntop=1\r\nExtra=x\r\n");
     FormSettings s;
     s.top = 5;
     s.left = 6;
     s.width = 7;
     s.height = 8;
-    s.items = QStringList{"id"};
+    s.items = QStringList {"id"};
     QString error;
     QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
-    QCOMPARE(readFile(), QByteArray("[Mine]\r\nkey=value\r\nbare line\r\n\r\n"
-                                    "[Form]\r\nTop=5\r\nExtra=x\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n"
-                                    "[Items]\r\nName=id,\r\n\r\n"));
+    QCOMPARE(readFile(),
+             QByteArray("[Mine]\r\nkey=value\r\nbare line\r\n\r\n"
+                        "[Form]\r\nTop=5\r\nExtra=x\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n"
+                        "[Items]\r\nName=id,\r\n\r\n"));
 }
 
 void TestFormSettings::commaInsideAnIdSplitsAfterRestart()
 {
     FormSettings s;
-    s.items = QStringList{"a,b", "c"};
+    s.items = QStringList {"a,b", "c"};
     QString error;
     QVERIFY(saveFormSettings(m_file, s, &error));
     FormSettings back;

@@ -8,7 +8,10 @@ namespace {
 
 const QString japanese = QStringLiteral("[Items]\r\nName=日本語,チャンネル,\r\n\r\n");
 
-QByteArray utf8(const QString &s) { return s.toUtf8(); }
+QByteArray utf8(const QString &s)
+{
+    return s.toUtf8();
+}
 
 QByteArray utf16(const QString &s, QStringConverter::Encoding e)
 {
@@ -43,16 +46,21 @@ void TestIniCodec::decode_data()
     QTest::newRow("empty") << QByteArray() << "" << IniEncoding::System;
     QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + utf8(japanese) << japanese << IniEncoding::Utf8Bom;
     QTest::newRow("UTF-8 mark alone") << QByteArray("\xEF\xBB\xBF") << "" << IniEncoding::Utf8Bom;
-    QTest::newRow("UTF-16LE mark") << "\xFF\xFE" + utf16(japanese, QStringConverter::Utf16LE)
-                                   << japanese << IniEncoding::Utf16LE;
-    QTest::newRow("UTF-16BE mark") << "\xFE\xFF" + utf16(japanese, QStringConverter::Utf16BE)
-                                   << japanese << IniEncoding::Utf16BE;
-    QTest::newRow("second mark is content") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
-                                            << QString(QChar(0xFEFF)) + QLatin1Char('x') << IniEncoding::Utf8Bom;
-    QTest::newRow("half a character at the end") << QByteArray("\xFF\xFE" "A\0B", 5)
+    QTest::newRow("UTF-16LE mark") << "\xFF\xFE" + utf16(japanese, QStringConverter::Utf16LE) << japanese
+                                   << IniEncoding::Utf16LE;
+    QTest::newRow("UTF-16BE mark") << "\xFE\xFF" + utf16(japanese, QStringConverter::Utf16BE) << japanese
+                                   << IniEncoding::Utf16BE;
+    QTest::newRow("second mark is content")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QString(QChar(0xFEFF)) + QLatin1Char('x')
+        << IniEncoding::Utf8Bom;
+    QTest::newRow("half a character at the end") << QByteArray("\xFF\xFE"
+                                                               "A\0B",
+                                                               5)
                                                  << "A\uFFFD" << IniEncoding::Utf16LE;
 #ifdef Q_OS_UNIX
-    QTest::newRow("partial mark") << QByteArray("\xEF\xBB" "A") << "\uFFFD\uFFFDA" << IniEncoding::System;
+    QTest::newRow("partial mark") << QByteArray("\xEF\xBB"
+                                                "A")
+                                  << "\uFFFD\uFFFDA" << IniEncoding::System;
 #endif
 }
 
@@ -76,12 +84,10 @@ void TestIniCodec::encode_data()
     QTest::newRow("system, empty") << "" << IniEncoding::System << QByteArray();
     QTest::newRow("UTF-8") << "[Ä]" << IniEncoding::Utf8Bom << QByteArray("\xEF\xBB\xBF[\xC3\x84]");
     QTest::newRow("UTF-8, empty") << "" << IniEncoding::Utf8Bom << QByteArray("\xEF\xBB\xBF");
-    QTest::newRow("UTF-16LE") << "[日]" << IniEncoding::Utf16LE
-                              << QByteArray("\xFF\xFE[\0\xE5\x65]\0", 8);
-    QTest::newRow("UTF-16BE") << "[日]" << IniEncoding::Utf16BE
-                              << QByteArray("\xFE\xFF\0[\x65\xE5\0]", 8);
-    QTest::newRow("UTF-16LE, surrogate pair") << "\U0001F600" << IniEncoding::Utf16LE
-                                              << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6);
+    QTest::newRow("UTF-16LE") << "[日]" << IniEncoding::Utf16LE << QByteArray("\xFF\xFE[\0\xE5\x65]\0", 8);
+    QTest::newRow("UTF-16BE") << "[日]" << IniEncoding::Utf16BE << QByteArray("\xFE\xFF\0[\x65\xE5\0]", 8);
+    QTest::newRow("UTF-16LE, surrogate pair")
+        << "\U0001F600" << IniEncoding::Utf16LE << QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6);
 #ifdef Q_OS_UNIX
     QTest::newRow("system is UTF-8 here") << japanese << IniEncoding::System << utf8(japanese);
 #endif
@@ -131,14 +137,15 @@ void TestIniCodec::systemFallback_data()
     QTest::addColumn<IniEncoding>("after");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("representable stays") << "[A]\r\nk=é\r\n" << IniEncoding::System << IniEncoding::System
-                                         << QByteArray("[A]\r\nk=\xE9\r\n");
+    QTest::newRow("representable stays")
+        << "[A]\r\nk=é\r\n"
+        << IniEncoding::System << IniEncoding::System << QByteArray("[A]\r\nk=\xE9\r\n");
     QTest::newRow("Japanese switches to UTF-8 with mark")
         << japanese << IniEncoding::System << IniEncoding::Utf8Bom << "\xEF\xBB\xBF" + utf8(japanese);
     QTest::newRow("one character is enough") << "k=é€" << IniEncoding::System << IniEncoding::Utf8Bom
                                              << QByteArray("\xEF\xBB\xBFk=\xC3\xA9\xE2\x82\xAC");
-    QTest::newRow("marked files unaffected") << "k=日" << IniEncoding::Utf16BE << IniEncoding::Utf16BE
-                                             << QByteArray("\xFE\xFF\0k\0=\x65\xE5", 8);
+    QTest::newRow("marked files unaffected")
+        << "k=日" << IniEncoding::Utf16BE << IniEncoding::Utf16BE << QByteArray("\xFE\xFF\0k\0=\x65\xE5", 8);
 }
 
 void TestIniCodec::systemFallback()

@@ -6,23 +6,22 @@
 
 namespace {
 
-struct Write
-{
+struct Write {
     QString section;
     QString key;
     QString value;
 };
 
 // The save writes these, in this order, into whatever the file held.
-QList<Write> saveOf(const QString &top, const QString &left, const QString &width,
-                    const QString &height, const QString &name)
+QList<Write> saveOf(const QString &top, const QString &left, const QString &width, const QString &height,
+                    const QString &name)
 {
     return {
-        { QStringLiteral("Form"), QStringLiteral("Top"), top },
-        { QStringLiteral("Form"), QStringLiteral("Left"), left },
-        { QStringLiteral("Form"), QStringLiteral("Width"), width },
-        { QStringLiteral("Form"), QStringLiteral("Height"), height },
-        { QStringLiteral("Items"), QStringLiteral("Name"), name },
+        {QStringLiteral("Form"), QStringLiteral("Top"), top},
+        {QStringLiteral("Form"), QStringLiteral("Left"), left},
+        {QStringLiteral("Form"), QStringLiteral("Width"), width},
+        {QStringLiteral("Form"), QStringLiteral("Height"), height},
+        {QStringLiteral("Items"), QStringLiteral("Name"), name},
     };
 }
 
@@ -54,41 +53,121 @@ void TestIniDocument::readString_data()
     QTest::addColumn<QString>("expected");
 
     const QString def = QStringLiteral("<default>");
-    QTest::newRow("plain") << "[Form]\r\nTop=1\r\n" << "Form" << "Top" << "1";
-    QTest::newRow("absent key") << "[Form]\r\nTop=1\r\n" << "Form" << "Left" << def;
-    QTest::newRow("absent section") << "[Form]\r\nTop=1\r\n" << "Items" << "Top" << def;
-    QTest::newRow("empty value is not absent") << "[Items]\r\nName=\r\n" << "Items" << "Name" << "";
-    QTest::newRow("key in small letters") << "[Form]\r\ntop=1\r\n" << "Form" << "Top" << "1";
-    QTest::newRow("key in capitals") << "[Form]\r\nTOP=1\r\n" << "Form" << "Top" << "1";
-    QTest::newRow("section case") << "[fORM]\r\nTop=1\r\n" << "Form" << "Top" << "1";
-    QTest::newRow("non-ASCII case") << "[ÄRA]\r\nÉté=1\r\n" << "äRa" << "éTÉ" << "1";
-    QTest::newRow("first key wins") << "[Form]\r\nTop=1\r\nTOP=2\r\n" << "Form" << "Top" << "1";
+    QTest::newRow("plain") << "[Form]\r\nTop=1\r\n"
+                           << "Form"
+                           << "Top"
+                           << "1";
+    QTest::newRow("absent key") << "[Form]\r\nTop=1\r\n"
+                                << "Form"
+                                << "Left" << def;
+    QTest::newRow("absent section") << "[Form]\r\nTop=1\r\n"
+                                    << "Items"
+                                    << "Top" << def;
+    QTest::newRow("empty value is not absent") << "[Items]\r\nName=\r\n"
+                                               << "Items"
+                                               << "Name"
+                                               << "";
+    QTest::newRow("key in small letters") << "[Form]\r\ntop=1\r\n"
+                                          << "Form"
+                                          << "Top"
+                                          << "1";
+    QTest::newRow("key in capitals") << "[Form]\r\nTOP=1\r\n"
+                                     << "Form"
+                                     << "Top"
+                                     << "1";
+    QTest::newRow("section case") << "[fORM]\r\nTop=1\r\n"
+                                  << "Form"
+                                  << "Top"
+                                  << "1";
+    QTest::newRow("non-ASCII case") << "[ÄRA]\r\nÉté=1\r\n"
+                                    << "äRa"
+                                    << "éTÉ"
+                                    << "1";
+    QTest::newRow("first key wins") << "[Form]\r\nTop=1\r\nTOP=2\r\n"
+                                    << "Form"
+                                    << "Top"
+                                    << "1";
     QTest::newRow("repeated section merged") << "[Form]\r\nTop=1\r\n[X]\r\n[form]\r\nLeft=2\r\n"
-                                             << "Form" << "Left" << "2";
+                                             << "Form"
+                                             << "Left"
+                                             << "2";
     QTest::newRow("key of first section wins") << "[Form]\r\nTop=1\r\n[Form]\r\nTop=2\r\n"
-                                               << "Form" << "Top" << "1";
-    QTest::newRow("split at first =") << "[S]\r\nk=a=b\r\n" << "S" << "k" << "a=b";
-    QTest::newRow("blanks around =") << "[S]\r\n  k \t =  v w  \r\n" << "S" << "k" << "v w";
+                                               << "Form"
+                                               << "Top"
+                                               << "1";
+    QTest::newRow("split at first =") << "[S]\r\nk=a=b\r\n"
+                                      << "S"
+                                      << "k"
+                                      << "a=b";
+    QTest::newRow("blanks around =") << "[S]\r\n  k \t =  v w  \r\n"
+                                     << "S"
+                                     << "k"
+                                     << "v w";
     QTest::newRow("control characters trimmed") << "[S]\r\n\x01k\x1f=\x02v\x7f\x03\r\n"
-                                                << "S" << "k" << "v\x7f";
-    QTest::newRow("no-break space is not blank") << "[S]\r\nk=\u00a0v\r\n" << "S" << "k" << "\u00a0v";
+                                                << "S"
+                                                << "k"
+                                                << "v\x7f";
+    QTest::newRow("no-break space is not blank") << "[S]\r\nk=\u00a0v\r\n"
+                                                 << "S"
+                                                 << "k"
+                                                 << "\u00a0v";
     QTest::newRow("leading blanks of history lost") << "[Items]\r\nName=  a,b,\r\n"
-                                                    << "Items" << "Name" << "a,b,";
-    QTest::newRow("lone CR") << "[S]\ra=1\rb=2\r" << "S" << "b" << "2";
-    QTest::newRow("lone LF") << "[S]\na=1\nb=2\n" << "S" << "b" << "2";
-    QTest::newRow("CR CR LF is two breaks") << "[S]\r\r\nb=2" << "S" << "b" << "2";
-    QTest::newRow("section name trimmed") << "[  Form \t]\r\nTop=1\r\n" << "Form" << "Top" << "1";
-    QTest::newRow("indented section") << "   [Form]   \r\nTop=1\r\n" << "Form" << "Top" << "1";
-    QTest::newRow("empty section name") << "[]\r\nk=1\r\n" << "" << "k" << "1";
+                                                    << "Items"
+                                                    << "Name"
+                                                    << "a,b,";
+    QTest::newRow("lone CR") << "[S]\ra=1\rb=2\r"
+                             << "S"
+                             << "b"
+                             << "2";
+    QTest::newRow("lone LF") << "[S]\na=1\nb=2\n"
+                             << "S"
+                             << "b"
+                             << "2";
+    QTest::newRow("CR CR LF is two breaks") << "[S]\r\r\nb=2"
+                                            << "S"
+                                            << "b"
+                                            << "2";
+    QTest::newRow("section name trimmed") << "[  Form \t]\r\nTop=1\r\n"
+                                          << "Form"
+                                          << "Top"
+                                          << "1";
+    QTest::newRow("indented section") << "   [Form]   \r\nTop=1\r\n"
+                                      << "Form"
+                                      << "Top"
+                                      << "1";
+    QTest::newRow("empty section name") << "[]\r\nk=1\r\n"
+                                        << ""
+                                        << "k"
+                                        << "1";
     QTest::newRow("unclosed bracket is no section") << "[Form]\r\n[Other\r\nTop=1\r\n"
-                                                    << "Form" << "Top" << "1";
-    QTest::newRow("comment skipped") << "[Form]\r\n;Top=1\r\nTop=2\r\n" << "Form" << "Top" << "2";
-    QTest::newRow("indented comment skipped") << "[Form]\r\n  ;Top=1\r\n" << "Form" << "Top" << def;
-    QTest::newRow("before first section ignored") << "Top=1\r\n[Form]\r\n" << "Form" << "Top" << def;
-    QTest::newRow("bare entry is no key") << "[Form]\r\nTop\r\n" << "Form" << "Top" << def;
-    QTest::newRow("bare entry then key") << "[Form]\r\nTop\r\nTop=3\r\n" << "Form" << "Top" << "3";
-    QTest::newRow("empty key") << "[S]\r\n=v\r\n" << "S" << "" << "v";
-    QTest::newRow("Japanese") << "[項目]\r\n名前=日本語,\r\n" << "項目" << "名前" << "日本語,";
+                                                    << "Form"
+                                                    << "Top"
+                                                    << "1";
+    QTest::newRow("comment skipped") << "[Form]\r\n;Top=1\r\nTop=2\r\n"
+                                     << "Form"
+                                     << "Top"
+                                     << "2";
+    QTest::newRow("indented comment skipped") << "[Form]\r\n  ;Top=1\r\n"
+                                              << "Form"
+                                              << "Top" << def;
+    QTest::newRow("before first section ignored") << "Top=1\r\n[Form]\r\n"
+                                                  << "Form"
+                                                  << "Top" << def;
+    QTest::newRow("bare entry is no key") << "[Form]\r\nTop\r\n"
+                                          << "Form"
+                                          << "Top" << def;
+    QTest::newRow("bare entry then key") << "[Form]\r\nTop\r\nTop=3\r\n"
+                                         << "Form"
+                                         << "Top"
+                                         << "3";
+    QTest::newRow("empty key") << "[S]\r\n=v\r\n"
+                               << "S"
+                               << ""
+                               << "v";
+    QTest::newRow("Japanese") << "[項目]\r\n名前=日本語,\r\n"
+                              << "項目"
+                              << "名前"
+                              << "日本語,";
 }
 
 void TestIniDocument::readString()
@@ -147,7 +226,8 @@ void TestIniDocument::readInteger()
 {
     QFETCH(QString, value);
     QFETCH(int, expected);
-    const IniDocument doc = IniDocument::parse(QStringLiteral("[Form]\r\nTop=") + value + QStringLiteral("\r\n"));
+    const IniDocument doc =
+        IniDocument::parse(QStringLiteral("[Form]\r\nTop=") + value + QStringLiteral("\r\n"));
     QCOMPARE(doc.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), -12345), expected);
     QCOMPARE(doc.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), -12345), -12345);
 }
@@ -158,14 +238,11 @@ void TestIniDocument::rewrite_data()
     QTest::addColumn<QList<Write>>("writes");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("new file")
-        << QString()
-        << saveOf("10", "-20", "1176", "800", encodeHistory({ "a", "b" }))
-        << "[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=1176\r\nHeight=800\r\n\r\n"
-           "[Items]\r\nName=a,b,\r\n\r\n";
-    QTest::newRow("empty history")
-        << QString() << QList<Write> { { "Items", "Name", encodeHistory({}) } }
-        << "[Items]\r\nName=\r\n\r\n";
+    QTest::newRow("new file") << QString() << saveOf("10", "-20", "1176", "800", encodeHistory({"a", "b"}))
+                              << "[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=1176\r\nHeight=800\r\n\r\n"
+                                 "[Items]\r\nName=a,b,\r\n\r\n";
+    QTest::newRow("empty history") << QString() << QList<Write> {{"Items", "Name", encodeHistory({})}}
+                                   << "[Items]\r\nName=\r\n\r\n";
     QTest::newRow("keys replaced in place")
         << "[Form]\r\nHeight=1\r\nwidth=2\r\nLEFT=3\r\nTop=4\r\n[Items]\r\nName=x,\r\n"
         << saveOf("10", "20", "30", "40", "y,")
@@ -178,32 +255,27 @@ void TestIniDocument::rewrite_data()
            "[Items]\r\nName=a,\r\n\r\n";
     QTest::newRow("repeated section merged into the first")
         << "[Form]\r\nTop=1\r\n[Mine]\r\nx=1\r\n[FORM]\r\nExtra=2\r\nTop=3\r\n"
-        << QList<Write> { { "Form", "Top", "9" } }
+        << QList<Write> {{"Form", "Top", "9"}}
         << "[Form]\r\nTop=9\r\nExtra=2\r\nTop=3\r\n\r\n[Mine]\r\nx=1\r\n\r\n";
     QTest::newRow("bare entries kept in place")
         << "[Items]\r\n  just some words  \r\nName=a,\r\n[tail\r\n"
-        << QList<Write> { { "Items", "Name", "b," } }
-        << "[Items]\r\njust some words\r\nName=b,\r\n[tail\r\n\r\n";
+        << QList<Write> {{"Items", "Name", "b,"}} << "[Items]\r\njust some words\r\nName=b,\r\n[tail\r\n\r\n";
     QTest::newRow("bare entry is not replaced by a key of its text")
-        << "[Form]\r\nTop\r\n" << QList<Write> { { "Form", "Top", "5" } }
-        << "[Form]\r\nTop\r\nTop=5\r\n\r\n";
+        << "[Form]\r\nTop\r\n"
+        << QList<Write> {{"Form", "Top", "5"}} << "[Form]\r\nTop\r\nTop=5\r\n\r\n";
     QTest::newRow("new key at the end of its section")
-        << "[Form]\r\nTop=1\r\n\r\n[Other]\r\na=b\r\n" << QList<Write> { { "form", "Left", "2" } }
-        << "[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Other]\r\na=b\r\n\r\n";
-    QTest::newRow("empty section kept")
-        << "[Empty]\r\n[Form]\r\n" << QList<Write> {}
-        << "[Empty]\r\n\r\n[Form]\r\n\r\n";
-    QTest::newRow("layout normalised")
-        << "\r\n \t[ Form ]  \n  Top  =  5  \r\nLeft=6" << QList<Write> {}
-        << "[Form]\r\nTop=5\r\nLeft=6\r\n\r\n";
+        << "[Form]\r\nTop=1\r\n\r\n[Other]\r\na=b\r\n"
+        << QList<Write> {{"form", "Left", "2"}} << "[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Other]\r\na=b\r\n\r\n";
+    QTest::newRow("empty section kept") << "[Empty]\r\n[Form]\r\n"
+                                        << QList<Write> {} << "[Empty]\r\n\r\n[Form]\r\n\r\n";
+    QTest::newRow("layout normalised") << "\r\n \t[ Form ]  \n  Top  =  5  \r\nLeft=6" << QList<Write> {}
+                                       << "[Form]\r\nTop=5\r\nLeft=6\r\n\r\n";
     QTest::newRow("line breaks in a value become spaces")
-        << QString() << QList<Write> { { "Items", "Name", "a\r\nb\rc\nd" } }
+        << QString() << QList<Write> {{"Items", "Name", "a\r\nb\rc\nd"}}
         << "[Items]\r\nName=a  b c d\r\n\r\n";
     QTest::newRow("line breaks in names become spaces")
-        << QString() << QList<Write> { { "A\nB", "k\rx", "v" } }
-        << "[A B]\r\nk x=v\r\n\r\n";
-    QTest::newRow("only pre-section lines")
-        << "a=1\r\n;c\r\n" << QList<Write> {} << QString();
+        << QString() << QList<Write> {{"A\nB", "k\rx", "v"}} << "[A B]\r\nk x=v\r\n\r\n";
+    QTest::newRow("only pre-section lines") << "a=1\r\n;c\r\n" << QList<Write> {} << QString();
 }
 
 void TestIniDocument::rewrite()
@@ -231,16 +303,16 @@ void TestIniDocument::rewrite()
 void TestIniDocument::sectionsInFileOrder()
 {
     IniDocument doc = IniDocument::parse(QStringLiteral("x=1\r\n[B]\r\n[a]\r\n[b]\r\n[ C ]\r\n"));
-    QCOMPARE(doc.sections(), QStringList({ "B", "a", "C" }));
+    QCOMPARE(doc.sections(), QStringList({"B", "a", "C"}));
     doc.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
     doc.writeString(QStringLiteral("D"), QStringLiteral("k"), QStringLiteral("v"));
-    QCOMPARE(doc.sections(), QStringList({ "B", "a", "C", "D" }));
+    QCOMPARE(doc.sections(), QStringList({"B", "a", "C", "D"}));
 }
 
 void TestIniDocument::writeIntegerReadsBack()
 {
     IniDocument doc;
-    const QList<int> values { 0, 1, -1, 32, 2147483647, int(-2147483647 - 1) };
+    const QList<int> values {0, 1, -1, 32, 2147483647, int(-2147483647 - 1)};
     for (int v : values) {
         doc.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), v);
         const IniDocument reread = IniDocument::parse(doc.toText());
@@ -261,7 +333,8 @@ void TestIniDocument::largeHistoryIsFast()
     doc.writeString(QStringLiteral("Items"), QStringLiteral("Name"), encodeHistory(ids));
     const QString text = doc.toText();
     const IniDocument reread = IniDocument::parse(text);
-    const QStringList back = decodeHistory(reread.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()));
+    const QStringList back =
+        decodeHistory(reread.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()));
     const qint64 ms = timer.elapsed();
     QCOMPARE(back, ids);
     qInfo("100,000 IDs (%lld characters) written, parsed and split in %lld ms",

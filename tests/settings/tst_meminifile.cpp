@@ -1,5 +1,5 @@
-#include "tests/settings/childprocess.h"
 #include "settings/meminifile.h"
+#include "tests/settings/childprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +111,8 @@ void TestMemIniFile::handMadeContentSurvives()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
-    QVERIFY(writeBytes(path, "; hand-made\n[Mine]\nColour = blue\n\n[form]\ntop=$20\nLEFT=0x20\nstray line\n"));
+    QVERIFY(
+        writeBytes(path, "; hand-made\n[Mine]\nColour = blue\n\n[form]\ntop=$20\nLEFT=0x20\nstray line\n"));
 
     MemIniFile file(path);
     QVERIFY(file.load(nullptr));
@@ -133,10 +134,10 @@ void TestMemIniFile::encodingKept_data()
 
     QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") << int(QStringConverter::Utf8)
                                      << IniEncoding::Utf8Bom;
-    QTest::newRow("UTF-16LE with mark") << QByteArray("\xFF\xFE") << int(QStringConverter::Utf16LE)
-                                        << IniEncoding::Utf16LE;
-    QTest::newRow("UTF-16BE with mark") << QByteArray("\xFE\xFF") << int(QStringConverter::Utf16BE)
-                                        << IniEncoding::Utf16BE;
+    QTest::newRow("UTF-16LE with mark")
+        << QByteArray("\xFF\xFE") << int(QStringConverter::Utf16LE) << IniEncoding::Utf16LE;
+    QTest::newRow("UTF-16BE with mark")
+        << QByteArray("\xFE\xFF") << int(QStringConverter::Utf16BE) << IniEncoding::Utf16BE;
 #ifdef Q_OS_UNIX
     // Without a mark the system code page applies, which is UTF-8 here.
     QTest::newRow("no mark") << QByteArray() << int(QStringConverter::Utf8) << IniEncoding::System;
@@ -153,8 +154,8 @@ void TestMemIniFile::encodingKept()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
-    QVERIFY(writeBytes(path, encoded(QStringLiteral("[メモ]\r\n色=青\r\n[Items]\r\nName=日本語,\r\n"),
-                                     mark, qtEncoding)));
+    QVERIFY(writeBytes(
+        path, encoded(QStringLiteral("[メモ]\r\n色=青\r\n[Items]\r\nName=日本語,\r\n"), mark, qtEncoding)));
 
     MemIniFile file(path);
     QVERIFY(file.load(nullptr));
@@ -163,13 +164,14 @@ void TestMemIniFile::encodingKept()
              QStringLiteral("日本語,"));
     QCOMPARE(file.document().readString(QStringLiteral("メモ"), QStringLiteral("色"), QString()),
              QStringLiteral("青"));
-    file.document().writeString(QStringLiteral("Items"), QStringLiteral("Name"), QStringLiteral("東京,ÄÖ,😀,"));
+    file.document().writeString(QStringLiteral("Items"), QStringLiteral("Name"),
+                                QStringLiteral("東京,ÄÖ,😀,"));
     QVERIFY(file.updateFile(nullptr));
     QCOMPARE(file.encoding(), encoding);
 
     QCOMPARE(readBytes(path),
-             encoded(QStringLiteral("[メモ]\r\n色=青\r\n\r\n[Items]\r\nName=東京,ÄÖ,😀,\r\n\r\n"),
-                     mark, qtEncoding));
+             encoded(QStringLiteral("[メモ]\r\n色=青\r\n\r\n[Items]\r\nName=東京,ÄÖ,😀,\r\n\r\n"), mark,
+                     qtEncoding));
     MemIniFile reread(path);
     QVERIFY(reread.load(nullptr));
     QCOMPARE(reread.encoding(), encoding);
@@ -212,7 +214,7 @@ void TestMemIniFile::saveIntoMissingFolderFails()
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     QCOMPARE(readBytes(notAFolder), QByteArray("x"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList { "plain" });
+             QStringList {"plain"});
 }
 
 void TestMemIniFile::readOnlyFolderLeavesFile()
@@ -221,10 +223,10 @@ void TestMemIniFile::readOnlyFolderLeavesFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // The unprivileged child must be able to reach the file to read it.
-    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                  | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                                  | QFileDevice::ExeGroup));
+    QVERIFY(QFile::setPermissions(dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     const QString folder = dir.filePath(QStringLiteral("ro"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
     const QString path = folder + QStringLiteral("/zentrova.ini");
@@ -232,16 +234,18 @@ void TestMemIniFile::readOnlyFolderLeavesFile()
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
 
-    const int code = childprocess::run([&] {
-        MemIniFile file(path);
-        if (!file.load(nullptr))
-            return 10;
-        writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,b,"));
-        QString error;
-        if (file.updateFile(&error))
-            return 20;
-        return error.contains(path) ? 0 : 30;
-    }, true);
+    const int code = childprocess::run(
+        [&] {
+            MemIniFile file(path);
+            if (!file.load(nullptr))
+                return 10;
+            writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,b,"));
+            QString error;
+            if (file.updateFile(&error))
+                return 20;
+            return error.contains(path) ? 0 : 30;
+        },
+        true);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
 
     if (code == childprocess::cannotDropPrivileges || code == 10)
@@ -249,7 +253,7 @@ void TestMemIniFile::readOnlyFolderLeavesFile()
     QCOMPARE(code, 0);
     QCOMPARE(readBytes(path), oldContent);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList { "zentrova.ini" });
+             QStringList {"zentrova.ini"});
 #else
     QSKIP("needs fork");
 #endif
@@ -265,25 +269,29 @@ void TestMemIniFile::fileSizeLimitLeavesFile()
 
     // Under a 4 KiB limit a 12,000-byte save can't complete: the write fails
     // part way, as on a full disk, and must not be committed.
-    const int code = childprocess::run([&] {
-        const struct rlimit limit { 4096, 4096 };
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 11;
-        std::signal(SIGXFSZ, SIG_IGN);
-        MemIniFile file(path);
-        if (!file.load(nullptr))
-            return 10;
-        writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
-        QString error;
-        if (file.updateFile(&error))
-            return 20;
-        return error.contains(path) ? 0 : 30;
-    }, false);
+    const int code = childprocess::run(
+        [&] {
+            const struct rlimit limit {
+                4096, 4096
+            };
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 11;
+            std::signal(SIGXFSZ, SIG_IGN);
+            MemIniFile file(path);
+            if (!file.load(nullptr))
+                return 10;
+            writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
+            QString error;
+            if (file.updateFile(&error))
+                return 20;
+            return error.contains(path) ? 0 : 30;
+        },
+        false);
 
     QCOMPARE(code, 0);
     QCOMPARE(readBytes(path), oldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList { "zentrova.ini" });
+             QStringList {"zentrova.ini"});
 
     // Without the limit the same save goes through.
     MemIniFile file(path);
@@ -307,18 +315,20 @@ void TestMemIniFile::unreadableFileIsNotReplaced()
     QVERIFY(writeBytes(path, oldContent));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0200) == 0);
 
-    const int code = childprocess::run([&] {
-        MemIniFile file(path);
-        QString error;
-        if (file.load(&error))
-            return 10;
-        if (!error.startsWith(QStringLiteral("Cannot read ")) || !error.contains(path))
-            return 30;
-        writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,"));
-        if (file.updateFile(&error))
-            return 20;
-        return error.contains(path) ? 0 : 31;
-    }, true);
+    const int code = childprocess::run(
+        [&] {
+            MemIniFile file(path);
+            QString error;
+            if (file.load(&error))
+                return 10;
+            if (!error.startsWith(QStringLiteral("Cannot read ")) || !error.contains(path))
+                return 30;
+            writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,"));
+            if (file.updateFile(&error))
+                return 20;
+            return error.contains(path) ? 0 : 31;
+        },
+        true);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     ::chmod(QFile::encodeName(path).constData(), 0600);
 

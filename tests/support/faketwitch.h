@@ -14,8 +14,8 @@ public:
     struct Request {
         QString listener; // "twitch", or "other" for any other host
         QString host;
-        QString line;     // raw request line, e.g. "GET /abc/clips?... HTTP/1.1"
-        QString cookie;   // the Cookie header, if any
+        QString line;   // raw request line, e.g. "GET /abc/clips?... HTTP/1.1"
+        QString cookie; // the Cookie header, if any
         QString target() const { return line.section(QLatin1Char(' '), 1, 1); }
     };
 

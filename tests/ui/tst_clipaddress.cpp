@@ -20,11 +20,16 @@ void TestClipAddress::composesAsTyped_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("address");
-    QTest::newRow("plain") << "shroud" << "https://www.twitch.tv/shroud/clips?filter=clips&range=all";
-    QTest::newRow("spaces kept") << " a b " << "https://www.twitch.tv/ a b /clips?filter=clips&range=all";
-    QTest::newRow("slash kept") << "a/b" << "https://www.twitch.tv/a/b/clips?filter=clips&range=all";
-    QTest::newRow("query kept") << "x?y#z" << "https://www.twitch.tv/x?y#z/clips?filter=clips&range=all";
-    QTest::newRow("japanese") << QStringLiteral("日本") << QStringLiteral("https://www.twitch.tv/日本/clips?filter=clips&range=all");
+    QTest::newRow("plain") << "shroud"
+                           << "https://www.twitch.tv/shroud/clips?filter=clips&range=all";
+    QTest::newRow("spaces kept") << " a b "
+                                 << "https://www.twitch.tv/ a b /clips?filter=clips&range=all";
+    QTest::newRow("slash kept") << "a/b"
+                                << "https://www.twitch.tv/a/b/clips?filter=clips&range=all";
+    QTest::newRow("query kept") << "x?y#z"
+                                << "https://www.twitch.tv/x?y#z/clips?filter=clips&range=all";
+    QTest::newRow("japanese") << QStringLiteral("日本")
+                              << QStringLiteral("https://www.twitch.tv/日本/clips?filter=clips&range=all");
 }
 
 void TestClipAddress::composesAsTyped()
@@ -59,10 +64,10 @@ void TestClipAddress::historyRule_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("empty history") << QStringList() << "a" << true;
-    QTest::newRow("already there") << QStringList{"a", "b"} << "b" << false;
-    QTest::newRow("case differs") << QStringList{"ABC"} << "abc" << true;
-    QTest::newRow("spaces differ") << QStringList{"abc"} << " abc" << true;
-    QTest::newRow("repeats in history") << QStringList{"a", "a"} << "a" << false;
+    QTest::newRow("already there") << QStringList {"a", "b"} << "b" << false;
+    QTest::newRow("case differs") << QStringList {"ABC"} << "abc" << true;
+    QTest::newRow("spaces differ") << QStringList {"abc"} << " abc" << true;
+    QTest::newRow("repeats in history") << QStringList {"a", "a"} << "a" << false;
 }
 
 void TestClipAddress::historyRule()

@@ -1,8 +1,8 @@
 // The main window's behaviour, driven as a user would, with the real web engine
 // against a fake Twitch on loopback.
-#include "ui/clipaddress.h"
 #include "tests/support/enginetestmain.h"
 #include "tests/ui/historyitems.h"
+#include "ui/clipaddress.h"
 #include "ui/processreaper.h"
 #include "ui/tedgebrowser.h"
 #include "ui/zentrovamain.h"
@@ -44,8 +44,7 @@ class TestMainWindow : public QObject
 public:
     explicit TestMainWindow(FakeTwitch *site)
         : m_site(site)
-    {
-    }
+    { }
 
 private slots:
     void init();
@@ -151,12 +150,17 @@ void TestMainWindow::openRules_data()
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<QString>("target"); // empty: nothing is opened
 
-    QTest::newRow("empty entry") << QStringList{"a"} << "" << QStringList{"a"} << "";
-    QTest::newRow("new id appended at the end") << QStringList{"a", "b"} << "c" << QStringList{"a", "b", "c"} << clips("c");
-    QTest::newRow("known id unchanged") << QStringList{"a", "b", "c"} << "b" << QStringList{"a", "b", "c"} << clips("b");
-    QTest::newRow("first match stops") << QStringList{"b", "a", "b"} << "b" << QStringList{"b", "a", "b"} << clips("b");
-    QTest::newRow("case-sensitive") << QStringList{"ABC"} << "abc" << QStringList{"ABC", "abc"} << clips("abc");
-    QTest::newRow("spaces kept") << QStringList{"sp"} << " sp " << QStringList{"sp", " sp "} << clips("%20sp%20");
+    QTest::newRow("empty entry") << QStringList {"a"} << "" << QStringList {"a"} << "";
+    QTest::newRow("new id appended at the end")
+        << QStringList {"a", "b"} << "c" << QStringList {"a", "b", "c"} << clips("c");
+    QTest::newRow("known id unchanged")
+        << QStringList {"a", "b", "c"} << "b" << QStringList {"a", "b", "c"} << clips("b");
+    QTest::newRow("first match stops")
+        << QStringList {"b", "a", "b"} << "b" << QStringList {"b", "a", "b"} << clips("b");
+    QTest::newRow("case-sensitive") << QStringList {"ABC"} << "abc" << QStringList {"ABC", "abc"}
+                                    << clips("abc");
+    QTest::newRow("spaces kept") << QStringList {"sp"} << " sp " << QStringList {"sp", " sp "}
+                                 << clips("%20sp%20");
 }
 
 void TestMainWindow::openRules()
@@ -266,23 +270,28 @@ void TestMainWindow::hostileIdsStayOnTwitch()
 {
     Tmain *w = openWindow();
     QVERIFY(m_site->waitForTarget(home));
-    for (const char *id : {"@evil.example/x", "//evil.example", "\\evil.example", "a b", "x?y#z", "..%2F..%2Fx"}) {
+    for (const char *id :
+         {"@evil.example/x", "//evil.example", "\\evil.example", "a b", "x?y#z", "..%2F..%2Fx"}) {
         const int before = int(m_site->requests().size());
         w->twlist->setEditText(QString::fromLatin1(id));
         w->Button1->click();
-        QVERIFY2(QTest::qWaitFor([&] {
-                     const auto requests = m_site->requests();
-                     for (int i = before; i < requests.size(); ++i) {
-                         if (requests.at(i).listener == QLatin1String("twitch") && requests.at(i).target() != QLatin1String("/favicon.ico"))
-                             return true;
-                     }
-                     return false;
-                 }, 20000),
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const auto requests = m_site->requests();
+                         for (int i = before; i < requests.size(); ++i) {
+                             if (requests.at(i).listener == QLatin1String("twitch") &&
+                                 requests.at(i).target() != QLatin1String("/favicon.ico"))
+                                 return true;
+                         }
+                         return false;
+                     },
+                     20000),
                  id);
     }
     QTest::qWait(500);
     for (const FakeTwitch::Request &r : m_site->requests()) {
-        QVERIFY2(r.listener == QLatin1String("twitch") || !r.host.contains(QLatin1String("evil")), qPrintable(r.host + QLatin1Char(' ') + r.line));
+        QVERIFY2(r.listener == QLatin1String("twitch") || !r.host.contains(QLatin1String("evil")),
+                 qPrintable(r.host + QLatin1Char(' ') + r.line));
         if (r.listener == QLatin1String("twitch"))
             QCOMPARE(r.host, QStringLiteral("www.twitch.tv"));
     }
@@ -300,7 +309,8 @@ void TestMainWindow::deadRendererDoesNotStopTheWindow()
     type(QStringLiteral("aftercrash"));
     QTest::keyClick(w->twlist, Qt::Key_Return);
     QVERIFY(m_site->waitForTarget(clips("aftercrash")));
-    QTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/aftercrash/clips?filter=clips&range=all")));
+    QTRY_COMPARE(w->twview->page()->url(),
+                 QUrl(QStringLiteral("https://www.twitch.tv/aftercrash/clips?filter=clips&range=all")));
 }
 
 void TestMainWindow::closingEndsTheRenderer()

@@ -41,8 +41,7 @@ class TestWindowLayout : public QObject
 public:
     explicit TestWindowLayout(FakeTwitch *site)
         : m_site(site)
-    {
-    }
+    { }
 
 private slots:
     void init();
@@ -105,7 +104,7 @@ void TestWindowLayout::controlsAsDesigned()
     // Tab order: entry, Open, Back, browser.
     QCOMPARE(w->twlist->nextInFocusChain()->window(), static_cast<QWidget *>(w));
     QWidget *after = w->twlist;
-    const QList<QWidget *> order{w->Button1, w->Button2};
+    const QList<QWidget *> order {w->Button1, w->Button2};
     for (QWidget *expected : order) {
         do
             after = after->nextInFocusChain();
@@ -159,7 +158,8 @@ void TestWindowLayout::scalesWithDpi()
     // Runs at whatever Xft.dpi the X server was given (the test suite runs it at 96 and
     // at 144): the window must be its design size times dpi/96 in real pixels.
     const QRegularExpression dpiLine(QStringLiteral("Xft\\.dpi:\\s*(\\d+)"));
-    const int dpi = dpiLine.match(xQuery(QStringLiteral("xrdb"), {QStringLiteral("-query")})).captured(1).toInt();
+    const int dpi =
+        dpiLine.match(xQuery(QStringLiteral("xrdb"), {QStringLiteral("-query")})).captured(1).toInt();
     QVERIFY2(dpi > 0, "no Xft.dpi on this display");
     const qreal scale = dpi / 96.0;
 
@@ -175,9 +175,10 @@ void TestWindowLayout::scalesWithDpi()
     QVERIFY(qAbs(w->Button1->width() * w->devicePixelRatio() - 88 * scale) <= 1);
 
     // Saved bounds are the outer rectangle in real pixels, frame included.
-    const QStringList extents = xQuery(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
-                                    .section(QLatin1Char('='), 1)
-                                    .split(QLatin1Char(','));
+    const QStringList extents =
+        xQuery(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
+            .section(QLatin1Char('='), 1)
+            .split(QLatin1Char(','));
     QCOMPARE(extents.size(), 4);
     const int frameWidth = extents.at(0).trimmed().toInt() + extents.at(1).trimmed().toInt();
     const int frameHeight = extents.at(2).trimmed().toInt() + extents.at(3).trimmed().toInt();

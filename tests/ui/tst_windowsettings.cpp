@@ -45,8 +45,7 @@ class TestWindowSettings : public QObject
 public:
     explicit TestWindowSettings(FakeTwitch *site)
         : m_site(site)
-    {
-    }
+    { }
 
 private slots:
     void init();
@@ -84,7 +83,8 @@ void TestWindowSettings::writeSettings(const QByteArray &bytes)
 
 void TestWindowSettings::appliesStoredBoundsAndHistory()
 {
-    writeSettings("[Form]\r\nTop=60\r\nLeft=70\r\nWidth=900\r\nHeight=500\r\n\r\n[Items]\r\nName=b,a,,c,\r\n\r\n");
+    writeSettings(
+        "[Form]\r\nTop=60\r\nLeft=70\r\nWidth=900\r\nHeight=500\r\n\r\n[Items]\r\nName=b,a,,c,\r\n\r\n");
     Tmain w;
     QCOMPARE(historyItems(w), QStringList({"b", "a", "", "c"}));
     QVERIFY(w.twlist->currentText().isEmpty());
@@ -95,7 +95,10 @@ void TestWindowSettings::appliesStoredBoundsAndHistory()
     QVERIFY(w.close());
     QFile f(m_file);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("[Form]\r\nTop=60\r\nLeft=70\r\nWidth=900\r\nHeight=500\r\n\r\n[Items]\r\nName=b,a,,c,\r\n\r\n"));
+    QCOMPARE(
+        f.readAll(),
+        QByteArray(
+            "[Form]\r\nTop=60\r\nLeft=70\r\nWidth=900\r\nHeight=500\r\n\r\n[Items]\r\nName=b,a,,c,\r\n\r\n"));
 }
 
 void TestWindowSettings::offScreenBoundsKeepSizeOnly()

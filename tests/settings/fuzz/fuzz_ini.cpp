@@ -42,11 +42,11 @@ void compareReads(const IniDocument &a, const IniDocument &b)
     const QStringList names = a.sections();
     check(names == b.sections(), "sections differ after a rewrite");
 
-    QStringList sections { QStringLiteral("Form"), QStringLiteral("items"), QString() };
+    QStringList sections {QStringLiteral("Form"), QStringLiteral("items"), QString()};
     if (!names.isEmpty())
         sections << names.first() << names.last();
-    const QStringList keys { QStringLiteral("Top"), QStringLiteral("LEFT"), QStringLiteral("width"),
-                             QStringLiteral("Height"), QStringLiteral("Name"), QString() };
+    const QStringList keys {QStringLiteral("Top"),    QStringLiteral("LEFT"), QStringLiteral("width"),
+                            QStringLiteral("Height"), QStringLiteral("Name"), QString()};
     const QString absent = QStringLiteral("\x01absent");
     for (const QString &section : sections) {
         for (const QString &key : keys) {
