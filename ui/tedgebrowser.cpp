@@ -1,5 +1,7 @@
 #include "ui/tedgebrowser.h"
 
+#include "ui/browserpage.h"
+#include "ui/browserpane.h"
 #include "ui/processreaper.h"
 
 #include <QOpenGLWidget>
@@ -59,22 +61,20 @@ void TEdgeBrowser::finishCreation()
     if (m_state != State::Creating)
         return;
     m_profile = new QWebEngineProfile(profileName, this);
-    m_view = new QWebEngineView(this);
-    m_page = new QWebEnginePage(m_profile, m_view);
-    m_view->setPage(m_page);
-    layout()->addWidget(m_view);
+    m_pane = new BrowserPane(m_profile, this);
+    layout()->addWidget(m_pane);
     m_state = State::Ready;
 
     const QString held = std::exchange(m_held, QString());
     if (!held.isEmpty())
-        m_view->load(QUrl(held));
+        m_pane->view()->load(QUrl(held));
     emit ready();
 }
 
 void TEdgeBrowser::Navigate(const QString &address)
 {
     if (m_state == State::Ready) {
-        m_view->load(QUrl(address));
+        m_pane->view()->load(QUrl(address));
         return;
     }
     if (m_state == State::NotCreated)
@@ -85,13 +85,18 @@ void TEdgeBrowser::Navigate(const QString &address)
 
 void TEdgeBrowser::GoBack()
 {
-    if (m_state == State::Ready && m_page->history()->canGoBack())
-        m_page->history()->back();
+    if (m_state == State::Ready && page()->history()->canGoBack())
+        page()->history()->back();
+}
+
+QWebEnginePage *TEdgeBrowser::page() const
+{
+    return m_pane ? m_pane->page() : nullptr;
 }
 
 void TEdgeBrowser::CloseBrowserProcess()
 {
-    const qint64 renderer = m_page ? m_page->renderProcessPid() : 0;
+    const qint64 renderer = m_pane ? page()->renderProcessPid() : 0;
     releaseEngine();
     if (renderer > 0)
         ProcessReaper::waitOrTerminate(renderer, rendererExitTimeoutMs);
@@ -100,10 +105,8 @@ void TEdgeBrowser::CloseBrowserProcess()
 void TEdgeBrowser::releaseEngine()
 {
     // Pages must go before their profile, or the engine warns and may misbehave.
-    delete m_page;
-    m_page = nullptr;
-    delete m_view;
-    m_view = nullptr;
+    delete m_pane;
+    m_pane = nullptr;
     delete m_profile;
     m_profile = nullptr;
     m_held.clear();

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+class BrowserPane;
 class QWebEnginePage;
 class QWebEngineProfile;
-class QWebEngineView;
 
 // The embedded browser: a QWebEngineView that is created on request, finishes creating
 // through the event loop, and holds a navigation request until then.
@@ -30,7 +30,10 @@ public:
 
     State state() const { return m_state; }
     QString heldAddress() const { return m_held; }
-    QWebEnginePage *page() const { return m_page; }
+    QWebEnginePage *page() const;
+    // The page's area once the browser is ready; null before.
+    BrowserPane *pane() const { return m_pane; }
+    QWebEngineProfile *profile() const { return m_profile; }
 
 signals:
     void ready();
@@ -42,6 +45,5 @@ private:
     State m_state = State::NotCreated;
     QString m_held;
     QWebEngineProfile *m_profile = nullptr;
-    QWebEnginePage *m_page = nullptr;
-    QWebEngineView *m_view = nullptr;
+    BrowserPane *m_pane = nullptr;
 };

@@ -21,6 +21,8 @@ reading stdout (or send it to a file): a full pipe would stall requests.
 Pages: GET/HEAD of any path -> 200 text/html, title "fake twitch <path>"
 ("fake twitch home" for "/"); /favicon.ico -> 404. Cache-Control: no-store,
 so back/forward always reach the server.
+/_fixtures/NAME serves the file NAME of the fixtures folder beside this
+script (test pages, media), with a type from its extension; 404 if absent.
 
 Exit: SIGTERM, SIGINT, or EOF on stdin when stdin is a pipe or socket (a
 test that dies closes the pipe and must not leave the server behind).
@@ -43,6 +45,7 @@ and the REQ line appears.
 import argparse
 import html
 import http.server
+import mimetypes
 import os
 import signal
 import socketserver
@@ -51,6 +54,8 @@ import stat
 import subprocess
 import sys
 import threading
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 _print_lock = threading.Lock()
 _stop = threading.Event()
@@ -129,7 +134,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return parts[1] if len(parts) >= 2 else self.path
 
     def _send(self, code, body, ctype="text/html; charset=utf-8"):
-        data = body.encode("utf-8")
+        data = body if isinstance(body, bytes) else body.encode("utf-8")
         self.send_response(code)
         self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(data)))
@@ -141,8 +146,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(data)
 
+    def _fixture(self, name):
+        # Names come from the test's own pages; still, never leave the folder.
+        path = os.path.realpath(os.path.join(FIXTURES, name))
+        if not path.startswith(FIXTURES + os.sep) or not os.path.isfile(path):
+            self._send(404, "no such fixture\n", "text/plain; charset=utf-8")
+            return
+        with open(path, "rb") as f:
+            data = f.read()
+        ctype = mimetypes.guess_type(path)[0] or "application/octet-stream"
+        if ctype.startswith("text/") or ctype == "application/javascript":
+            ctype += "; charset=utf-8"
+        self._send(200, data, ctype)
+
     def _page(self):
         target = self._target()
+        if target.startswith("/_fixtures/"):
+            self._fixture(target.split("?", 1)[0][len("/_fixtures/"):])
+            return
         if target.split("?", 1)[0] == "/favicon.ico":
             self._send(404, "not found\n", "text/plain; charset=utf-8")
             return

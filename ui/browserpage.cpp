@@ -1,0 +1,5 @@
+#include "ui/browserpage.h"
+
+BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{ }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+// A page with what a browser gives its pages beyond the engine's bare defaults. Every
+// page the program shows, in the main window or a window a page opened, is one of these.
+class BrowserPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    explicit BrowserPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+};

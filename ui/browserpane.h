@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class BrowserPage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// One page's area: the view and what a browser draws beside or over it. The main
+// window's browser and every window a page opens hold one each.
+class BrowserPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BrowserPane(QWebEngineProfile *profile, QWidget *parent = nullptr);
+    ~BrowserPane() override;
+
+    QWebEngineView *view() const { return m_view; }
+    BrowserPage *page() const { return m_page; }
+
+private:
+    QWebEngineView *m_view = nullptr;
+    BrowserPage *m_page = nullptr;
+};
