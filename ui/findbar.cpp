@@ -10,6 +10,11 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+namespace {
+// Design units; Qt scales them to the monitor.
+constexpr int fieldMaxWidth = 280;
+} // namespace
+
 FindBar::FindBar(QWebEnginePage *page, QWidget *parent)
     : QWidget(parent),
       m_page(page)
@@ -23,6 +28,7 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent)
     m_field->setPlaceholderText(QStringLiteral("ページ内を検索"));
     m_field->setClearButtonEnabled(true);
     m_field->installEventFilter(this);
+    m_field->setMaximumWidth(fieldMaxWidth);
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
@@ -47,9 +53,10 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent)
     row->setContentsMargins(4, 3, 4, 3);
     row->setSpacing(4);
     row->addWidget(m_field, 1);
-    row->addWidget(m_count);
     row->addWidget(previous);
     row->addWidget(next);
+    row->addWidget(m_count);
+    row->addStretch(2);
     row->addWidget(close);
 
     connect(m_field, &QLineEdit::textEdited, this, [this] { find(false); });

@@ -1,5 +1,7 @@
 #include "ui/pageprinter.h"
 
+#include <QDir>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWebEngineView>
@@ -8,11 +10,9 @@ PagePrinter::PagePrinter(QWebEngineView *view, QObject *parent)
     : QObject(parent),
       m_view(view)
 {
-    connect(m_view, &QWebEngineView::printFinished, this, [this](bool success) {
-        m_printing = false;
-        m_printer.reset();
-        emit finished(success);
-    });
+    connect(m_view, &QWebEngineView::printFinished, this, &PagePrinter::end);
+    connect(m_view, &QWebEngineView::pdfPrintingFinished, this,
+            [this](const QString &, bool success) { end(success); });
 }
 
 PagePrinter::~PagePrinter()
@@ -22,6 +22,7 @@ PagePrinter::~PagePrinter()
 
 void PagePrinter::start(QWidget *window)
 {
+    m_window = window;
     if (m_printing)
         return;
     if (m_dialog) {
@@ -53,5 +54,31 @@ QPrintDialog *PagePrinter::dialog() const
 void PagePrinter::print()
 {
     m_printing = true;
-    m_view->print(m_printer.get());
+    // To a PDF file the engine writes the page itself, with real text as browsers save
+    // it; through a QPrinter every sheet would become a picture.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        m_view->printToPdf(m_printer->outputFileName(), m_printer->pageLayout(), m_printer->pageRanges());
+    else
+        m_view->print(m_printer.get());
+}
+
+void PagePrinter::end(bool success)
+{
+    if (!m_printing)
+        return;
+    m_printing = false;
+    const QString file =
+        m_printer->outputFormat() == QPrinter::PdfFormat ? m_printer->outputFileName() : QString();
+    m_printer.reset();
+    if (!success && m_window) {
+        auto *box =
+            new QMessageBox(QMessageBox::Warning, QStringLiteral("印刷"),
+                            file.isEmpty() ? QStringLiteral("ページを印刷できませんでした。")
+                                           : QStringLiteral("PDF ファイルを保存できませんでした。\n%1")
+                                                 .arg(QDir::toNativeSeparators(file)),
+                            QMessageBox::Ok, m_window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    emit finished(success);
 }

@@ -11,7 +11,8 @@ class QWebEngineView;
 class QWidget;
 
 // Prints a view's page through Qt's print dialog, which also offers printing to a PDF
-// file. The engine prints asynchronously: the printer lives until it reports the end.
+// file. The engine prints asynchronously: the printer lives until it reports the end,
+// and a failure is told to the user.
 class PagePrinter : public QObject
 {
     Q_OBJECT
@@ -33,9 +34,11 @@ signals:
 
 private:
     void print();
+    void end(bool success);
 
     QWebEngineView *m_view;
     std::unique_ptr<QPrinter> m_printer;
     QPointer<QPrintDialog> m_dialog;
+    QPointer<QWidget> m_window;
     bool m_printing = false;
 };
