@@ -37,8 +37,8 @@ BrowserShortcuts::BrowserShortcuts(QWidget *window, BrowserPane *pane)
         pageAction(QWebEnginePage::ReloadAndBypassCache));
     add({Qt::ALT | Qt::Key_Left, Qt::Key_Back}, pageAction(QWebEnginePage::Back));
     add({Qt::ALT | Qt::Key_Right, Qt::Key_Forward}, pageAction(QWebEnginePage::Forward));
-    // Ctrl+plus arrives as Ctrl+Shift+= on most layouts; Qt matches both spellings, and
-    // the keypad keys fall back to these.
+    // Ctrl+plus arrives as Ctrl+Shift+= on most layouts, which Qt also matches as Ctrl++;
+    // the keypad's keys fall back to these.
     add({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal, Qt::Key_ZoomIn}, [this] { zoomIn(); });
     add({Qt::CTRL | Qt::Key_Minus, Qt::Key_ZoomOut}, [this] { zoomOut(); });
     add({Qt::CTRL | Qt::Key_0}, [this] { zoomReset(); });

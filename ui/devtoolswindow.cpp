@@ -1,5 +1,6 @@
 #include "ui/devtoolswindow.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -33,6 +34,10 @@ DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
         delete this;
     });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+    // The keys that opened the tools close them again from their own window.
+    auto *toggle = new QShortcut(this);
+    toggle->setKeys({Qt::Key_F12, Qt::CTRL | Qt::SHIFT | Qt::Key_I});
+    connect(toggle, &QShortcut::activated, this, &QWidget::close);
 
     updateTitle();
     resize(designWidth, designHeight);

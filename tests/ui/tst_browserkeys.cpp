@@ -369,7 +369,18 @@ void TestBrowserKeys::devToolsWindow()
         windows += qobject_cast<DevToolsWindow *>(w) != nullptr;
     QCOMPARE(windows, 1);
 
-    // It closes with the window whose page it inspects.
+    // F12 in the tools' own window closes them; pressed again over the page, they are back.
+    QVERIFY(QTest::qWaitForWindowActive(tools.data()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QTRY_VERIFY(tools.isNull());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    focusPage();
+    press(Qt::Key_F12);
+    QTRY_VERIFY(shortcuts()->devTools() && shortcuts()->devTools()->isVisible());
+    tools = shortcuts()->devTools();
+
+    // They close with the window whose page they inspect.
     QVERIFY(m_window->close());
     QVERIFY(tools.isNull());
 }
