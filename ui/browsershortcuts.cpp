@@ -37,6 +37,8 @@ BrowserShortcuts::BrowserShortcuts(QWidget *window, BrowserPane *pane)
         pageAction(QWebEnginePage::ReloadAndBypassCache));
     add({Qt::ALT | Qt::Key_Left, Qt::Key_Back}, pageAction(QWebEnginePage::Back));
     add({Qt::ALT | Qt::Key_Right, Qt::Key_Forward}, pageAction(QWebEnginePage::Forward));
+    // The mouse's back and forward buttons over the page need nothing here: the engine
+    // steps the history on them itself, and a second handler would step twice.
     // Ctrl+plus arrives as Ctrl+Shift+= on most layouts, which Qt also matches as Ctrl++;
     // the keypad's keys fall back to these.
     add({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal, Qt::Key_ZoomIn}, [this] { zoomIn(); });
