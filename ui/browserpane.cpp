@@ -1,6 +1,7 @@
 #include "ui/browserpane.h"
 
 #include "ui/browserpage.h"
+#include "ui/findbar.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -16,6 +17,8 @@ BrowserPane::BrowserPane(QWebEngineProfile *profile, QWidget *parent)
     m_page = new BrowserPage(profile, m_view);
     m_view->setPage(m_page);
     layout->addWidget(m_view, 1);
+    m_findBar = new FindBar(m_page, this);
+    layout->addWidget(m_findBar);
 }
 
 BrowserPane::~BrowserPane()

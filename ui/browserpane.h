@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class BrowserPage;
+class FindBar;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -18,8 +19,10 @@ public:
 
     QWebEngineView *view() const { return m_view; }
     BrowserPage *page() const { return m_page; }
+    FindBar *findBar() const { return m_findBar; }
 
 private:
     QWebEngineView *m_view = nullptr;
     BrowserPage *m_page = nullptr;
+    FindBar *m_findBar = nullptr;
 };

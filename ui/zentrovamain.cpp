@@ -2,6 +2,7 @@
 
 #include "settings/formsettings.h"
 #include "settings/settingspath.h"
+#include "ui/browsershortcuts.h"
 #include "ui/clipaddress.h"
 #include "ui/entryrowlayout.h"
 #include "ui/tedgebrowser.h"
@@ -117,6 +118,8 @@ void Tmain::buildControls()
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    // The browser keys need the page, which exists once the browser is ready.
+    connect(twview, &TEdgeBrowser::ready, this, [this] { new BrowserShortcuts(this, twview->pane()); });
 
     resize(designClientWidth, designClientHeight);
 }

@@ -23,6 +23,9 @@ Pages: GET/HEAD of any path -> 200 text/html, title "fake twitch <path>"
 so back/forward always reach the server.
 /_fixtures/NAME serves the file NAME of the fixtures folder beside this
 script (test pages, media), with a type from its extension; 404 if absent.
+/_slow/ANY sends its headers and the start of a page at once, then holds
+the rest for SLOW_HOLD_S seconds: a page that stays loading until the
+client stops it.
 
 Exit: SIGTERM, SIGINT, or EOF on stdin when stdin is a pipe or socket (a
 test that dies closes the pipe and must not leave the server behind).
@@ -56,6 +59,8 @@ import sys
 import threading
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+
+SLOW_HOLD_S = 60
 
 _print_lock = threading.Lock()
 _stop = threading.Event()
@@ -159,8 +164,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ctype += "; charset=utf-8"
         self._send(200, data, ctype)
 
+    def _slow(self):
+        head = b"<!DOCTYPE html>\n<html><head><title>slow page</title></head><body>\n"
+        tail = b"<p>done</p></body></html>\n"
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(head) + len(tail)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        self.wfile.write(head)
+        self.wfile.flush()
+        _stop.wait(SLOW_HOLD_S)
+        self.wfile.write(tail)
+
     def _page(self):
         target = self._target()
+        if target.startswith("/_slow/"):
+            self._slow()
+            return
         if target.startswith("/_fixtures/"):
             self._fixture(target.split("?", 1)[0][len("/_fixtures/"):])
             return

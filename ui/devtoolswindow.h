@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QWebEnginePage;
+class QWebEngineView;
+
+// The engine's developer tools for one page, in a window of their own. The window goes
+// when the page goes, so it never outlives the window the page belongs to.
+class DevToolsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DevToolsWindow(QWebEnginePage *inspected);
+    ~DevToolsWindow() override;
+
+    QWebEnginePage *toolsPage() const { return m_page; }
+
+private:
+    void updateTitle();
+
+    QWebEnginePage *m_inspected;
+    QWebEngineView *m_view = nullptr;
+    QWebEnginePage *m_page = nullptr;
+};
