@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < count; ++i)
         ids << QStringLiteral("channel_%1").arg(i, 7, 10, QLatin1Char('0'));
 
-    const QString file = settingsPathFor(QCoreApplication::applicationFilePath());
+    const QString file = settingsFilePath();
     FormSettings seed;
     seed.items = ids;
     QString error;

@@ -1,7 +1,7 @@
 #include "settings/formsettings.h"
 
 #include "settings/historyvalue.h"
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
 
 namespace {
 const QString formSection = QStringLiteral("Form");
@@ -25,28 +25,28 @@ void writeBound(IniDocument &ini, const QString &key, const std::optional<int> &
 bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error)
 {
     *out = FormSettings();
-    MemIniFile file(fileName);
+    IniFile file(fileName);
     if (!file.load(error))
         return false;
     const IniDocument &ini = file.document();
-    out->top = readBound(ini, QStringLiteral("Top"));
-    out->left = readBound(ini, QStringLiteral("Left"));
-    out->width = readBound(ini, QStringLiteral("Width"));
-    out->height = readBound(ini, QStringLiteral("Height"));
+    out->bounds.top = readBound(ini, QStringLiteral("Top"));
+    out->bounds.left = readBound(ini, QStringLiteral("Left"));
+    out->bounds.width = readBound(ini, QStringLiteral("Width"));
+    out->bounds.height = readBound(ini, QStringLiteral("Height"));
     out->items = decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString()));
     return true;
 }
 
 bool saveFormSettings(const QString &fileName, const FormSettings &settings, QString *error)
 {
-    MemIniFile file(fileName);
+    IniFile file(fileName);
     if (!file.load(error))
         return false;
     IniDocument &ini = file.document();
-    writeBound(ini, QStringLiteral("Top"), settings.top);
-    writeBound(ini, QStringLiteral("Left"), settings.left);
-    writeBound(ini, QStringLiteral("Width"), settings.width);
-    writeBound(ini, QStringLiteral("Height"), settings.height);
+    writeBound(ini, QStringLiteral("Top"), settings.bounds.top);
+    writeBound(ini, QStringLiteral("Left"), settings.bounds.left);
+    writeBound(ini, QStringLiteral("Width"), settings.bounds.width);
+    writeBound(ini, QStringLiteral("Height"), settings.bounds.height);
     ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(settings.items));
     return file.updateFile(error);
 }

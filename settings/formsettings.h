@@ -1,14 +1,13 @@
 #pragma once
 
+#include "settings/storedbounds.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
-// What the main window keeps between runs: its outer bounds in screen pixels and the
-// ID history. A bound is empty when the file has no usable integer for it.
+// What the main window keeps between runs: its outer bounds and the ID history.
 struct FormSettings {
-    std::optional<int> top, left, width, height;
+    StoredBounds bounds;
     QStringList items;
 };
 

@@ -122,7 +122,18 @@ QRect outerBounds(const QWidget *window)
     return toScreenPixels(window->frameGeometry(), screenOf(window));
 }
 
-void applyOuterBounds(QWidget *window, const Stored &stored)
+StoredBounds storedBounds(const QWidget *window)
+{
+    const QRect bounds = outerBounds(window);
+    StoredBounds stored;
+    stored.top = bounds.top();
+    stored.left = bounds.left();
+    stored.width = bounds.width();
+    stored.height = bounds.height();
+    return stored;
+}
+
+void applyOuterBounds(QWidget *window, const StoredBounds &stored)
 {
     const std::optional<int> width = stored.width && *stored.width > 0 ? stored.width : std::nullopt;
     const std::optional<int> height = stored.height && *stored.height > 0 ? stored.height : std::nullopt;

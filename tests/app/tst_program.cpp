@@ -1,6 +1,7 @@
 // The real program, started as a user would, on a private X server with a window
 // manager, against a fake Twitch on loopback.
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
+#include "settings/settingspath.h"
 #include "tests/support/faketwitch.h"
 
 #include <QCoreApplication>
@@ -190,7 +191,7 @@ void TestProgram::startOnHomeAndClose()
 
 Bounds TestProgram::stored() const
 {
-    MemIniFile file(m_dir->filePath(QStringLiteral("zentrova.ini")));
+    IniFile file(settingsPathFor(m_binary));
     QString error;
     if (!file.load(&error))
         qWarning("%s", qPrintable(error));

@@ -53,7 +53,7 @@ void TestFormSettings::missingFileGivesNothing()
     FormSettings s;
     QString error;
     QVERIFY(loadFormSettings(m_file, &s, &error));
-    QVERIFY(!s.top && !s.left && !s.width && !s.height);
+    QVERIFY(!s.bounds.top && !s.bounds.left && !s.bounds.width && !s.bounds.height);
     QVERIFY(s.items.isEmpty());
 }
 
@@ -95,20 +95,20 @@ void TestFormSettings::readsBoundsAndHistory()
     FormSettings s;
     QString error;
     QVERIFY(loadFormSettings(m_file, &s, &error));
-    QCOMPARE(s.top.value_or(-999), top);
-    QCOMPARE(s.left.value_or(-999), left);
-    QCOMPARE(s.width.value_or(-999), width);
-    QCOMPARE(s.height.value_or(-999), height);
+    QCOMPARE(s.bounds.top.value_or(-999), top);
+    QCOMPARE(s.bounds.left.value_or(-999), left);
+    QCOMPARE(s.bounds.width.value_or(-999), width);
+    QCOMPARE(s.bounds.height.value_or(-999), height);
     QCOMPARE(s.items, items);
 }
 
 void TestFormSettings::savesNewFileExactly()
 {
     FormSettings s;
-    s.top = 151;
-    s.left = 407;
-    s.width = 785;
-    s.height = 698;
+    s.bounds.top = 151;
+    s.bounds.left = 407;
+    s.bounds.width = 785;
+    s.bounds.height = 698;
     s.items = QStringList {"a", "b", "c"};
     QString error;
     QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
@@ -129,10 +129,10 @@ void TestFormSettings::keepsHandMadeSections()
     writeFile("; my notes\r\nstray=1\r\n[Mine]\r\nkey=value\r\nbare line\r\n\r\n[Form]\r\n; "
               "old\r\ntop=1\r\nExtra=x\r\n");
     FormSettings s;
-    s.top = 5;
-    s.left = 6;
-    s.width = 7;
-    s.height = 8;
+    s.bounds.top = 5;
+    s.bounds.left = 6;
+    s.bounds.width = 7;
+    s.bounds.height = 8;
     s.items = QStringList {"id"};
     QString error;
     QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
@@ -162,9 +162,9 @@ void TestFormSettings::unreadableFileIsNeverReplaced()
     QString error;
     QVERIFY(!loadFormSettings(m_file, &s, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(m_file)), qPrintable(error));
-    QVERIFY(s.items.isEmpty() && !s.width);
+    QVERIFY(s.items.isEmpty() && !s.bounds.width);
 
-    s.width = 100;
+    s.bounds.width = 100;
     error.clear();
     QVERIFY(!saveFormSettings(m_file, s, &error));
     QVERIFY(!error.isEmpty());

@@ -1,5 +1,6 @@
 // The window takes its bounds and history from the settings file at creation and
 // writes them back when asked to close; failures are shown and lose nothing.
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "tests/ui/historyitems.h"
 #include "ui/windowbounds.h"
@@ -63,7 +64,7 @@ private:
 
 void TestWindowSettings::init()
 {
-    m_file = QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
+    m_file = settingsFilePath();
     QFile::remove(m_file);
 }
 

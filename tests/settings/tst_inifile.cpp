@@ -1,4 +1,4 @@
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
 #include "tests/settings/childprocess.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ const QByteArray oldContent("[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Mine]\r\nkeep=me\
 
 } // namespace
 
-class TestMemIniFile : public QObject
+class TestIniFile : public QObject
 {
     Q_OBJECT
 
@@ -67,11 +67,11 @@ private slots:
     void unreadableFileIsNotReplaced();
 };
 
-void TestMemIniFile::missingFileIsEmpty()
+void TestIniFile::missingFileIsEmpty()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    MemIniFile file(dir.filePath(QStringLiteral("zentrova.ini")));
+    IniFile file(dir.filePath(QStringLiteral("zentrova.ini")));
     QString error = QStringLiteral("untouched");
     QVERIFY(file.load(&error));
     QCOMPARE(error, QStringLiteral("untouched"));
@@ -81,13 +81,13 @@ void TestMemIniFile::missingFileIsEmpty()
     QVERIFY(!QFile::exists(file.fileName()));
 }
 
-void TestMemIniFile::newFileExactBytes()
+void TestIniFile::newFileExactBytes()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
     {
-        MemIniFile file(path);
+        IniFile file(path);
         QVERIFY(file.load(nullptr));
         writeSave(file.document(), 120, -8, 1176, 784, QStringLiteral("a,b,"));
         QString error;
@@ -98,7 +98,7 @@ void TestMemIniFile::newFileExactBytes()
                         "[Items]\r\nName=a,b,\r\n\r\n"));
 
     // A second save over it changes nothing when nothing changed.
-    MemIniFile again(path);
+    IniFile again(path);
     QVERIFY(again.load(nullptr));
     writeSave(again.document(), 120, -8, 1176, 784, QStringLiteral("a,b,"));
     const QByteArray before = readBytes(path);
@@ -106,7 +106,7 @@ void TestMemIniFile::newFileExactBytes()
     QCOMPARE(readBytes(path), before);
 }
 
-void TestMemIniFile::handMadeContentSurvives()
+void TestIniFile::handMadeContentSurvives()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -114,7 +114,7 @@ void TestMemIniFile::handMadeContentSurvives()
     QVERIFY(
         writeBytes(path, "; hand-made\n[Mine]\nColour = blue\n\n[form]\ntop=$20\nLEFT=0x20\nstray line\n"));
 
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0), 32);
     QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0), 32);
@@ -126,7 +126,7 @@ void TestMemIniFile::handMadeContentSurvives()
                         "[Items]\r\nName=\r\n\r\n"));
 }
 
-void TestMemIniFile::encodingKept_data()
+void TestIniFile::encodingKept_data()
 {
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<int>("codec");
@@ -144,7 +144,7 @@ void TestMemIniFile::encodingKept_data()
 #endif
 }
 
-void TestMemIniFile::encodingKept()
+void TestIniFile::encodingKept()
 {
     QFETCH(QByteArray, mark);
     QFETCH(int, codec);
@@ -157,7 +157,7 @@ void TestMemIniFile::encodingKept()
     QVERIFY(writeBytes(
         path, encoded(QStringLiteral("[メモ]\r\n色=青\r\n[Items]\r\nName=日本語,\r\n"), mark, qtEncoding)));
 
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     QCOMPARE(file.encoding(), encoding);
     QCOMPARE(file.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
@@ -172,21 +172,21 @@ void TestMemIniFile::encodingKept()
     QCOMPARE(readBytes(path),
              encoded(QStringLiteral("[メモ]\r\n色=青\r\n\r\n[Items]\r\nName=東京,ÄÖ,😀,\r\n\r\n"), mark,
                      qtEncoding));
-    MemIniFile reread(path);
+    IniFile reread(path);
     QVERIFY(reread.load(nullptr));
     QCOMPARE(reread.encoding(), encoding);
     QCOMPARE(reread.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
              QStringLiteral("東京,ÄÖ,😀,"));
 }
 
-void TestMemIniFile::directoryIsUnreadable()
+void TestIniFile::directoryIsUnreadable()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("zentrova.ini")));
 
-    MemIniFile file(path);
+    IniFile file(path);
     QString error;
     QVERIFY(!file.load(&error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot read ")), qPrintable(error));
@@ -196,7 +196,7 @@ void TestMemIniFile::directoryIsUnreadable()
     QVERIFY(QFileInfo(path).isDir());
 }
 
-void TestMemIniFile::saveIntoMissingFolderFails()
+void TestIniFile::saveIntoMissingFolderFails()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -205,7 +205,7 @@ void TestMemIniFile::saveIntoMissingFolderFails()
     QVERIFY(writeBytes(notAFolder, "x"));
     const QString path = notAFolder + QStringLiteral("/zentrova.ini");
 
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     writeSave(file.document(), 1, 2, 3, 4, QStringLiteral("a,"));
     QString error;
@@ -217,7 +217,7 @@ void TestMemIniFile::saveIntoMissingFolderFails()
              QStringList {"plain"});
 }
 
-void TestMemIniFile::readOnlyFolderLeavesFile()
+void TestIniFile::readOnlyFolderLeavesFile()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
@@ -236,7 +236,7 @@ void TestMemIniFile::readOnlyFolderLeavesFile()
 
     const int code = childprocess::run(
         [&] {
-            MemIniFile file(path);
+            IniFile file(path);
             if (!file.load(nullptr))
                 return 10;
             writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,b,"));
@@ -259,7 +259,7 @@ void TestMemIniFile::readOnlyFolderLeavesFile()
 #endif
 }
 
-void TestMemIniFile::fileSizeLimitLeavesFile()
+void TestIniFile::fileSizeLimitLeavesFile()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
@@ -277,7 +277,7 @@ void TestMemIniFile::fileSizeLimitLeavesFile()
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 11;
             std::signal(SIGXFSZ, SIG_IGN);
-            MemIniFile file(path);
+            IniFile file(path);
             if (!file.load(nullptr))
                 return 10;
             writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
@@ -294,7 +294,7 @@ void TestMemIniFile::fileSizeLimitLeavesFile()
              QStringList {"zentrova.ini"});
 
     // Without the limit the same save goes through.
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
     QVERIFY(file.updateFile(nullptr));
@@ -304,7 +304,7 @@ void TestMemIniFile::fileSizeLimitLeavesFile()
 #endif
 }
 
-void TestMemIniFile::unreadableFileIsNotReplaced()
+void TestIniFile::unreadableFileIsNotReplaced()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
@@ -317,7 +317,7 @@ void TestMemIniFile::unreadableFileIsNotReplaced()
 
     const int code = childprocess::run(
         [&] {
-            MemIniFile file(path);
+            IniFile file(path);
             QString error;
             if (file.load(&error))
                 return 10;
@@ -341,5 +341,5 @@ void TestMemIniFile::unreadableFileIsNotReplaced()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestMemIniFile)
-#include "tst_meminifile.moc"
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

@@ -1,4 +1,4 @@
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +21,11 @@ QString failure(const char *action, const QString &fileName, const QString &reas
 
 } // namespace
 
-MemIniFile::MemIniFile(const QString &fileName)
+IniFile::IniFile(const QString &fileName)
     : m_fileName(fileName)
 { }
 
-bool MemIniFile::load(QString *error)
+bool IniFile::load(QString *error)
 {
     m_document = IniDocument();
     m_encoding = IniEncoding::System;
@@ -51,17 +51,17 @@ bool MemIniFile::load(QString *error)
     return true;
 }
 
-IniDocument &MemIniFile::document()
+IniDocument &IniFile::document()
 {
     return m_document;
 }
 
-const IniDocument &MemIniFile::document() const
+const IniDocument &IniFile::document() const
 {
     return m_document;
 }
 
-bool MemIniFile::updateFile(QString *error)
+bool IniFile::updateFile(QString *error)
 {
     if (m_loadFailed) {
         return fail(error,
@@ -92,12 +92,12 @@ bool MemIniFile::updateFile(QString *error)
     return true;
 }
 
-QString MemIniFile::fileName() const
+QString IniFile::fileName() const
 {
     return m_fileName;
 }
 
-IniEncoding MemIniFile::encoding() const
+IniEncoding IniFile::encoding() const
 {
     return m_encoding;
 }

@@ -8,10 +8,10 @@
 // One settings file for the length of one load or one save: reads the whole
 // file, edits happen in document(), updateFile() writes it all back in the
 // encoding it was read in.
-class MemIniFile
+class IniFile
 {
 public:
-    explicit MemIniFile(const QString &fileName);
+    explicit IniFile(const QString &fileName);
 
     // A missing file is no error: the content is simply empty.
     // False, with the reason in *error, when the file exists but can't be read.
