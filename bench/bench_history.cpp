@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     FormSettings seed;
     seed.items = ids;
     QString error;
-    if (!saveFormSettings(file, seed, &error)) {
+    if (!saveFormSettings(file, seed, StoredHistory::Replace, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
         save.push_back(ms(t));
 
         // Keep the file at its size for the next run.
-        if (!saveFormSettings(file, seed, &error))
+        if (!saveFormSettings(file, seed, StoredHistory::Replace, &error))
             return 1;
     }
     QFile::remove(file);

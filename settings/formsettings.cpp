@@ -3,6 +3,8 @@
 #include "settings/historyvalue.h"
 #include "settings/inifile.h"
 
+#include <QDir>
+
 namespace {
 const QString formSection = QStringLiteral("Form");
 const QString itemsSection = QStringLiteral("Items");
@@ -13,6 +15,23 @@ std::optional<int> readBound(const IniDocument &ini, const QString &key)
     if (!parseIniInteger(ini.readString(formSection, key, QString()), &value))
         return std::nullopt;
     return value;
+}
+
+bool fail(QString *error, const QString &message, const QString &fileName, const QString &reason)
+{
+    if (error)
+        *error = message.arg(QDir::toNativeSeparators(fileName), reason);
+    return false;
+}
+
+QStringList mergedHistory(QStringList stored, const QStringList &items)
+{
+    for (const QString &id : items) {
+        // Exact comparison, as Open uses to keep an ID out of the list twice.
+        if (!stored.contains(id, Qt::CaseSensitive))
+            stored.append(id);
+    }
+    return stored;
 }
 
 void writeBound(IniDocument &ini, const QString &key, const std::optional<int> &value)
@@ -26,8 +45,10 @@ bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error
 {
     *out = FormSettings();
     IniFile file(fileName);
-    if (!file.load(error))
-        return false;
+    QString reason;
+    if (!file.load(&reason))
+        return fail(error, QStringLiteral("設定ファイル「%1」を読み込めませんでした。\n%2"), fileName,
+                    reason);
     const IniDocument &ini = file.document();
     out->bounds.top = readBound(ini, QStringLiteral("Top"));
     out->bounds.left = readBound(ini, QStringLiteral("Left"));
@@ -37,16 +58,29 @@ bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error
     return true;
 }
 
-bool saveFormSettings(const QString &fileName, const FormSettings &settings, QString *error)
+bool saveFormSettings(const QString &fileName, const FormSettings &settings, StoredHistory history,
+                      QString *error)
 {
     IniFile file(fileName);
-    if (!file.load(error))
-        return false;
+    QString reason;
+    if (!file.load(&reason)) {
+        return fail(error,
+                    QStringLiteral("設定ファイル「%1」を読み込めないため、保存しませんでした。"
+                                   "上書きすると元の内容が失われます。\n%2"),
+                    fileName, reason);
+    }
     IniDocument &ini = file.document();
     writeBound(ini, QStringLiteral("Top"), settings.bounds.top);
     writeBound(ini, QStringLiteral("Left"), settings.bounds.left);
     writeBound(ini, QStringLiteral("Width"), settings.bounds.width);
     writeBound(ini, QStringLiteral("Height"), settings.bounds.height);
-    ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(settings.items));
-    return file.updateFile(error);
+    QStringList items = settings.items;
+    if (history == StoredHistory::Keep)
+        items = mergedHistory(decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString())),
+                              items);
+    ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(items));
+    if (!file.updateFile(&reason))
+        return fail(error, QStringLiteral("設定ファイル「%1」に保存できませんでした。\n%2"), fileName,
+                    reason);
+    return true;
 }

@@ -1,22 +1,21 @@
 #include "settings/inifile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 namespace {
 
-bool fail(QString *error, const QString &message)
+bool fail(QString *error, const QString &reason)
 {
     if (error)
-        *error = message;
+        *error = reason;
     return false;
 }
 
-QString failure(const char *action, const QString &fileName, const QString &reason)
+// Unbuffered, so a failed write shows at once and the file can be put back.
+bool overwrite(QFile &file, const QByteArray &bytes)
 {
-    return QStringLiteral("Cannot %1 %2: %3")
-        .arg(QLatin1String(action), QDir::toNativeSeparators(fileName), reason);
+    return file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size());
 }
 
 } // namespace
@@ -37,12 +36,12 @@ bool IniFile::load(QString *error)
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         m_loadFailed = true;
-        return fail(error, failure("read", m_fileName, file.errorString()));
+        return fail(error, file.errorString());
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_loadFailed = true;
-        return fail(error, failure("read", m_fileName, file.errorString()));
+        return fail(error, file.errorString());
     }
 
     DecodedText decoded = decodeIniBytes(bytes);
@@ -63,20 +62,23 @@ const IniDocument &IniFile::document() const
 
 bool IniFile::updateFile(QString *error)
 {
-    if (m_loadFailed) {
+    if (m_loadFailed)
         return fail(error,
-                    QStringLiteral("Not saving %1: it could not be read, and saving would lose its content")
-                        .arg(QDir::toNativeSeparators(m_fileName)));
-    }
+                    QStringLiteral("読み込めなかったファイルです。上書きすると元の内容が失われます。"));
 
+    // Encoded whole before anything is written, for the in-place write too.
     const QByteArray bytes = encodeIniText(m_document.toText(), m_encoding);
 
-    // No direct-write fallback: in a folder we can't create files in, writing
-    // in place could leave a truncated file behind.
+    // Qt's own direct-write fallback truncates first and can't put the old bytes back.
     QSaveFile out(m_fileName);
     out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(error, failure("write", m_fileName, out.errorString()));
+    if (!out.open(QIODevice::WriteOnly)) {
+        const QString reason = out.errorString();
+        QString inPlaceError;
+        if (writeInPlace(bytes, &inPlaceError))
+            return true;
+        return fail(error, inPlaceError.isEmpty() ? reason : inPlaceError);
+    }
 
     // commit() has been seen to succeed after its last buffered write failed,
     // so every step is checked before the file is replaced.
@@ -85,11 +87,32 @@ bool IniFile::updateFile(QString *error)
     if (!written) {
         const QString reason = out.errorString();
         out.cancelWriting();
-        return fail(error, failure("write", m_fileName, reason));
+        return fail(error, reason);
     }
     if (!out.commit())
-        return fail(error, failure("write", m_fileName, out.errorString()));
+        return fail(error, out.errorString());
     return true;
+}
+
+bool IniFile::writeInPlace(const QByteArray &bytes, QString *error) const
+{
+    // Only an existing file: one that can't be created beside itself can't be here.
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered | QIODevice::ExistingOnly))
+        return false; // the caller reports why no temporary file could be made
+    const QByteArray previous = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, file.errorString());
+    // Written over the old bytes and cut last, so the file never needs more room
+    // than the longer of the two, and the old bytes always fit back.
+    if (overwrite(file, bytes))
+        return true;
+    const QString reason = file.errorString();
+    file.unsetError();
+    if (overwrite(file, previous))
+        return fail(error, reason);
+    return fail(error,
+                QStringLiteral("%1\n元の内容にも戻せませんでした: %2").arg(reason, file.errorString()));
 }
 
 QString IniFile::fileName() const

@@ -23,10 +23,11 @@ QRect outerBounds(const QWidget *window);
 // outerBounds() as the settings file stores it.
 StoredBounds storedBounds(const QWidget *window);
 
-// Applies stored bounds to a window that is not shown yet. Position is used only when
-// both coordinates are known and the rectangle touches a screen; a missing or
-// non-positive size keeps the designed one. The outer size is exact once the window
-// manager has framed the window.
+// Applies stored bounds to a window that is not shown yet. A position is used only
+// where the rectangle touches a screen. With both coordinates the window opens there;
+// a Top or Left alone is applied once the system has placed the window, keeping the
+// system's other coordinate. A missing or non-positive size keeps the designed one.
+// The outer size is exact once the window manager has framed the window.
 void applyOuterBounds(QWidget *window, const StoredBounds &stored);
 
 } // namespace WindowBounds

@@ -124,7 +124,8 @@ void Tmain::FormCreate(QObject *)
 {
     QString error;
     FormSettings stored;
-    if (!loadFormSettings(settingsFilePath(), &stored, &error))
+    m_historyLoaded = loadFormSettings(settingsFilePath(), &stored, &error);
+    if (!m_historyLoaded)
         QMessageBox::warning(this, windowTitle(), error);
 
     WindowBounds::applyOuterBounds(this, stored.bounds);
@@ -169,7 +170,8 @@ void Tmain::FormCloseQuery(QObject *, bool &)
     current.bounds = WindowBounds::storedBounds(this);
     current.items = historyModel()->stringList();
     QString error;
-    if (!saveFormSettings(settingsFilePath(), current, &error))
+    const StoredHistory history = m_historyLoaded ? StoredHistory::Replace : StoredHistory::Keep;
+    if (!saveFormSettings(settingsFilePath(), current, history, &error))
         QMessageBox::warning(this, windowTitle(), error);
 }
 

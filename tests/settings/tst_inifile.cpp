@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -62,9 +63,15 @@ private slots:
     void encodingKept();
     void directoryIsUnreadable();
     void saveIntoMissingFolderFails();
-    void readOnlyFolderLeavesFile();
+    void readOnlyFolderSavesInPlace();
+    void readOnlyFolderAndFileFails();
+    void partialInPlaceWriteRestores();
     void fileSizeLimitLeavesFile();
     void unreadableFileIsNotReplaced();
+
+private:
+    static QString readOnlyFolder(QTemporaryDir &dir);
+    static int saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qint64 sizeLimit, QString *error);
 };
 
 void TestIniFile::missingFileIsEmpty()
@@ -189,8 +196,6 @@ void TestIniFile::directoryIsUnreadable()
     IniFile file(path);
     QString error;
     QVERIFY(!file.load(&error));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot read ")), qPrintable(error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("directory")), qPrintable(error));
     QVERIFY(!file.updateFile(&error));
     QVERIFY(QFileInfo(path).isDir());
@@ -210,53 +215,122 @@ void TestIniFile::saveIntoMissingFolderFails()
     writeSave(file.document(), 1, 2, 3, 4, QStringLiteral("a,"));
     QString error;
     QVERIFY(!file.updateFile(&error));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot write ")), qPrintable(error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(notAFolder), QByteArray("x"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList {"plain"});
 }
 
-void TestIniFile::readOnlyFolderLeavesFile()
+// A folder the user can't create files in, holding a settings file they may or may
+// not write. Returns what the unprivileged child's save reported (0: saved), or a
+// skip code.
+int TestIniFile::saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qint64 sizeLimit,
+                                      QString *error)
 {
 #ifdef Q_OS_UNIX
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    // The unprivileged child must be able to reach the file to read it.
-    QVERIFY(QFile::setPermissions(dir.path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                      QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup));
-    const QString folder = dir.filePath(QStringLiteral("ro"));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
     const QString path = folder + QStringLiteral("/zentrova.ini");
-    QVERIFY(writeBytes(path, oldContent));
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-
+    if (!writeBytes(path, oldContent) || ::chmod(QFile::encodeName(path).constData(), fileMode) != 0 ||
+        ::chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+        return -2;
+    QTemporaryFile report;
+    if (!report.open())
+        return -2;
+    ::chmod(QFile::encodeName(report.fileName()).constData(), 0666);
+    const QString reportName = report.fileName();
     const int code = childprocess::run(
         [&] {
+            if (sizeLimit > 0) {
+                const struct rlimit limit {
+                    rlim_t(sizeLimit), rlim_t(sizeLimit)
+                };
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 11;
+                std::signal(SIGXFSZ, SIG_IGN);
+            }
             IniFile file(path);
             if (!file.load(nullptr))
                 return 10;
-            writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,b,"));
-            QString error;
-            if (file.updateFile(&error))
-                return 20;
-            return error.contains(path) ? 0 : 30;
+            writeSave(file.document(), 5, 6, 7, 8, QString(sizeLimit > 0 ? 12000 : 4, QLatin1Char('x')));
+            QString reason;
+            if (file.updateFile(&reason))
+                return 0;
+            QFile out(reportName);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(reason.toUtf8());
+            return 20;
         },
         true);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+    *error = QString::fromUtf8(report.readAll());
+    return code;
+#else
+    Q_UNUSED(folder)
+    Q_UNUSED(fileMode)
+    Q_UNUSED(sizeLimit)
+    Q_UNUSED(error)
+    return -1;
+#endif
+}
 
-    if (code == childprocess::cannotDropPrivileges || code == 10)
+QString TestIniFile::readOnlyFolder(QTemporaryDir &dir)
+{
+#ifdef Q_OS_UNIX
+    // The unprivileged child must be able to reach the file to read it.
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+#endif
+    QDir(dir.path()).mkdir(QStringLiteral("ro"));
+    return dir.filePath(QStringLiteral("ro"));
+}
+
+void TestIniFile::readOnlyFolderSavesInPlace()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = readOnlyFolder(dir);
+    QString error;
+    const int code = saveInReadOnlyFolder(folder, 0666, 0, &error);
+    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
         QSKIP("an unprivileged user can't reach the temporary folder here");
-    QCOMPARE(code, 0);
-    QCOMPARE(readBytes(path), oldContent);
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("%1: %2").arg(code).arg(error)));
+    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")),
+             QByteArray("[Form]\r\nTop=5\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n[Mine]\r\nkeep=me\r\n\r\n"
+                        "[Items]\r\nName=xxxx\r\n\r\n"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList {"zentrova.ini"});
-#else
-    QSKIP("needs fork");
-#endif
+}
+
+void TestIniFile::readOnlyFolderAndFileFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = readOnlyFolder(dir);
+    QString error;
+    const int code = saveInReadOnlyFolder(folder, 0644, 0, &error);
+    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+        QSKIP("an unprivileged user can't reach the temporary folder here");
+    QCOMPARE(code, 20);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), oldContent);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {"zentrova.ini"});
+}
+
+// Written in place, the save fails part-way, as on a full disk: the old bytes go back.
+void TestIniFile::partialInPlaceWriteRestores()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = readOnlyFolder(dir);
+    QString error;
+    const int code = saveInReadOnlyFolder(folder, 0666, 4096, &error);
+    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+        QSKIP("an unprivileged user can't reach the temporary folder here");
+    QCOMPARE(code, 20);
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(!error.contains(QStringLiteral("戻せませんでした")), qPrintable(error));
+    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), oldContent);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {"zentrova.ini"});
 }
 
 void TestIniFile::fileSizeLimitLeavesFile()
@@ -284,7 +358,7 @@ void TestIniFile::fileSizeLimitLeavesFile()
             QString error;
             if (file.updateFile(&error))
                 return 20;
-            return error.contains(path) ? 0 : 30;
+            return error.isEmpty() ? 30 : 0;
         },
         false);
 
@@ -321,12 +395,13 @@ void TestIniFile::unreadableFileIsNotReplaced()
             QString error;
             if (file.load(&error))
                 return 10;
-            if (!error.startsWith(QStringLiteral("Cannot read ")) || !error.contains(path))
+            if (error.isEmpty())
                 return 30;
             writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,"));
+            error.clear();
             if (file.updateFile(&error))
                 return 20;
-            return error.contains(path) ? 0 : 31;
+            return error.isEmpty() ? 31 : 0;
         },
         true);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
