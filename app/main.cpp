@@ -1,30 +1,30 @@
 // Zentrova: program entry.
+#include "app/startupguard.h"
 #include "app/startupstate.h"
 #include "app/zentrovaapplication.h"
 #include "ui/processreaper.h"
 #include "ui/zentrovamain.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace {
 constexpr int helperExitTimeoutMs = 1000;
-// The exit code a last-chance handler gives a start-up that failed.
-constexpr int startupFailedExitCode = 217;
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    StartupGuard startup([] { ProcessReaper::endChildren(helperExitTimeoutMs); });
     int exitCode = startupFailedExitCode;
     try {
         ZentrovaApplication app(argc, argv);
         Tmain main;
         showAsLaunched(&main);
+        startup.finish();
         exitCode = app.exec();
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "Zentrova: %s\n", e.what());
+        startup.fail(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        std::fprintf(stderr, "Zentrova: unknown error\n");
+        startup.fail(QStringLiteral("unknown error"));
     }
     ProcessReaper::endChildren(helperExitTimeoutMs);
     return exitCode;

@@ -41,11 +41,11 @@ int main(int argc, char *argv[])
     for (int i = 0; i < count; ++i)
         ids << QStringLiteral("channel_%1").arg(i, 7, 10, QLatin1Char('0'));
 
-    const QString file = settingsPathFor(QCoreApplication::applicationFilePath());
+    const QString file = settingsFilePath();
     FormSettings seed;
     seed.items = ids;
     QString error;
-    if (!saveFormSettings(file, seed, &error)) {
+    if (!saveFormSettings(file, seed, StoredHistory::Replace, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
         save.push_back(ms(t));
 
         // Keep the file at its size for the next run.
-        if (!saveFormSettings(file, seed, &error))
+        if (!saveFormSettings(file, seed, StoredHistory::Replace, &error))
             return 1;
     }
     QFile::remove(file);

@@ -1,7 +1,9 @@
 #include "settings/formsettings.h"
 
 #include "settings/historyvalue.h"
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
+
+#include <QDir>
 
 namespace {
 const QString formSection = QStringLiteral("Form");
@@ -15,6 +17,23 @@ std::optional<int> readBound(const IniDocument &ini, const QString &key)
     return value;
 }
 
+bool fail(QString *error, const QString &message, const QString &fileName, const QString &reason)
+{
+    if (error)
+        *error = message.arg(QDir::toNativeSeparators(fileName), reason);
+    return false;
+}
+
+QStringList mergedHistory(QStringList stored, const QStringList &items)
+{
+    for (const QString &id : items) {
+        // Exact comparison, as Open uses to keep an ID out of the list twice.
+        if (!stored.contains(id, Qt::CaseSensitive))
+            stored.append(id);
+    }
+    return stored;
+}
+
 void writeBound(IniDocument &ini, const QString &key, const std::optional<int> &value)
 {
     if (value)
@@ -25,28 +44,43 @@ void writeBound(IniDocument &ini, const QString &key, const std::optional<int> &
 bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error)
 {
     *out = FormSettings();
-    MemIniFile file(fileName);
-    if (!file.load(error))
-        return false;
+    IniFile file(fileName);
+    QString reason;
+    if (!file.load(&reason))
+        return fail(error, QStringLiteral("設定ファイル「%1」を読み込めませんでした。\n%2"), fileName,
+                    reason);
     const IniDocument &ini = file.document();
-    out->top = readBound(ini, QStringLiteral("Top"));
-    out->left = readBound(ini, QStringLiteral("Left"));
-    out->width = readBound(ini, QStringLiteral("Width"));
-    out->height = readBound(ini, QStringLiteral("Height"));
+    out->bounds.top = readBound(ini, QStringLiteral("Top"));
+    out->bounds.left = readBound(ini, QStringLiteral("Left"));
+    out->bounds.width = readBound(ini, QStringLiteral("Width"));
+    out->bounds.height = readBound(ini, QStringLiteral("Height"));
     out->items = decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString()));
     return true;
 }
 
-bool saveFormSettings(const QString &fileName, const FormSettings &settings, QString *error)
+bool saveFormSettings(const QString &fileName, const FormSettings &settings, StoredHistory history,
+                      QString *error)
 {
-    MemIniFile file(fileName);
-    if (!file.load(error))
-        return false;
+    IniFile file(fileName);
+    QString reason;
+    if (!file.load(&reason)) {
+        return fail(error,
+                    QStringLiteral("設定ファイル「%1」を読み込めないため、保存しませんでした。"
+                                   "上書きすると元の内容が失われます。\n%2"),
+                    fileName, reason);
+    }
     IniDocument &ini = file.document();
-    writeBound(ini, QStringLiteral("Top"), settings.top);
-    writeBound(ini, QStringLiteral("Left"), settings.left);
-    writeBound(ini, QStringLiteral("Width"), settings.width);
-    writeBound(ini, QStringLiteral("Height"), settings.height);
-    ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(settings.items));
-    return file.updateFile(error);
+    writeBound(ini, QStringLiteral("Top"), settings.bounds.top);
+    writeBound(ini, QStringLiteral("Left"), settings.bounds.left);
+    writeBound(ini, QStringLiteral("Width"), settings.bounds.width);
+    writeBound(ini, QStringLiteral("Height"), settings.bounds.height);
+    QStringList items = settings.items;
+    if (history == StoredHistory::Keep)
+        items = mergedHistory(decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString())),
+                              items);
+    ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(items));
+    if (!file.updateFile(&reason))
+        return fail(error, QStringLiteral("設定ファイル「%1」に保存できませんでした。\n%2"), fileName,
+                    reason);
+    return true;
 }

@@ -1,22 +1,30 @@
 #pragma once
 
+#include "settings/storedbounds.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
-// What the main window keeps between runs: its outer bounds in screen pixels and the
-// ID history. A bound is empty when the file has no usable integer for it.
+// What the main window keeps between runs: its outer bounds and the ID history.
 struct FormSettings {
-    std::optional<int> top, left, width, height;
+    StoredBounds bounds;
     QStringList items;
 };
 
+// What a save does with the history already in the file.
+enum class StoredHistory {
+    Replace, // the window's list is the history: it was loaded from the file
+    Keep,    // the load failed, so the window never saw the stored history: the file's
+             // entries stay, and the window's entries not among them are appended
+};
+
 // Reads the settings file. A missing file is an empty one. A file that exists but
-// can't be read leaves *out empty and returns false with the reason in *error.
+// can't be read leaves *out empty and returns false with a message for the user in
+// *error, which names the file and gives the system's reason.
 bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error);
 
 // Writes bounds and history into the file, keeping every other section and entry.
-// Refuses to replace a file that exists but could not be read, and never leaves the
-// old file damaged: on failure it returns false with the reason in *error.
-bool saveFormSettings(const QString &fileName, const FormSettings &settings, QString *error);
+// Refuses to replace a file that exists but can't be read now, and never leaves the
+// old file damaged: on failure it returns false with a message for the user in *error.
+bool saveFormSettings(const QString &fileName, const FormSettings &settings, StoredHistory history,
+                      QString *error);

@@ -2,10 +2,15 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringConverter>
 
 // How a settings file's bytes map to text. A file keeps the encoding it was
 // read in, so a user's hand-edited UTF-16 file stays UTF-16 after a save.
+//
+// Nothing the program does not own is lost: a byte that the file's encoding
+// can't decode (a file from a machine with another code page, say) is held as
+// the lone surrogate U+DC80..U+DCFF and written back as that same byte, and a
+// lone surrogate in a UTF-16 file is kept as it is. Reading a file and writing
+// it back unchanged gives the same bytes.
 enum class IniEncoding {
     System, // no byte-order mark: the system code page (UTF-8 on Unix)
     Utf8Bom,
@@ -26,7 +31,8 @@ DecodedText decodeIniBytes(const QByteArray &bytes);
 // instead, so the character survives the next load.
 QByteArray encodeIniText(const QString &text, IniEncoding &encoding);
 
-// encodeIniText with `systemEncoding` standing in for the system code page;
-// lets the fallback be exercised where the real one is UTF-8 and never fails.
-QByteArray encodeIniTextWithSystem(const QString &text, IniEncoding &encoding,
-                                   QStringConverter::Encoding systemEncoding);
+// The same with the code page named `systemCodePage` (a name Qt knows, such as
+// "Shift_JIS") standing in for the system one, so code-page files can be
+// exercised where the real system code page is UTF-8.
+DecodedText decodeIniBytesWithSystem(const QByteArray &bytes, const char *systemCodePage);
+QByteArray encodeIniTextWithSystem(const QString &text, IniEncoding &encoding, const char *systemCodePage);

@@ -1,5 +1,7 @@
 #include "settings/settingspath.h"
 
+#include <QCoreApplication>
+
 QString settingsPathFor(const QString &executablePath)
 {
     // Only a dot in the file name marks an extension, not one in a folder name.
@@ -11,4 +13,9 @@ QString settingsPathFor(const QString &executablePath)
     const qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
     const QString base = dot >= nameStart ? executablePath.left(dot) : executablePath;
     return base + QLatin1String(".ini");
+}
+
+QString settingsFilePath()
+{
+    return settingsPathFor(QCoreApplication::applicationFilePath());
 }

@@ -39,19 +39,30 @@ const QPlatformWindow *platformWindow(const QWidget *window)
     return handle ? handle->handle() : nullptr;
 }
 
+// Moves the window so its outer top-left is `pixels`, where that touches a screen.
+void moveOuterTo(QWidget *window, const QPoint &pixels, const QSize &pixelsSize)
+{
+    const QRect wanted(pixels, pixelsSize);
+    if (QScreen *screen = screenAt(wanted)) {
+        window->setScreen(screen);
+        window->move(fromScreenPixels(wanted, screen).topLeft());
+    }
+}
+
 // Frame sizes are only known once the window manager has framed the window, so the
 // wanted outer size is completed when the frame shows up; stopping short of that
-// would make the window grow or shrink by the frame on every restart.
-class OuterSizeKeeper : public QObject
+// would make the window grow or shrink by the frame on every restart. A Top or Left
+// stored alone waits for the same moment: only then has the system placed the
+// window, which gives the other coordinate.
+class FramedBoundsKeeper : public QObject
 {
 public:
-    OuterSizeKeeper(QWidget *window, std::optional<int> width, std::optional<int> height)
+    FramedBoundsKeeper(QWidget *window, const StoredBounds &wanted)
         : QObject(window),
           m_window(window),
-          m_width(width),
-          m_height(height)
+          m_wanted(wanted)
     {
-        apply();
+        applySize();
         window->installEventFilter(this);
     }
 
@@ -63,29 +74,42 @@ protected:
         const QEvent::Type type = event->type();
         if (watched == m_window && (type == QEvent::Move || type == QEvent::Resize) &&
             m_window->frameGeometry() != m_window->geometry()) {
-            apply();
+            applySize();
+            applyPosition();
             deleteLater();
         }
         return false;
     }
 
 private:
-    void apply()
+    void applySize()
     {
         const qreal ratio = screenOf(m_window)->devicePixelRatio();
         const QPlatformWindow *platform = platformWindow(m_window);
         const QMargins frame = platform ? platform->frameMargins() : QMargins();
         QSize size = m_window->size();
-        if (m_width)
-            size.setWidth(std::max(1, int(std::lround((*m_width - frame.left() - frame.right()) / ratio))));
-        if (m_height)
-            size.setHeight(std::max(1, int(std::lround((*m_height - frame.top() - frame.bottom()) / ratio))));
+        if (m_wanted.width)
+            size.setWidth(
+                std::max(1, int(std::lround((*m_wanted.width - frame.left() - frame.right()) / ratio))));
+        if (m_wanted.height)
+            size.setHeight(
+                std::max(1, int(std::lround((*m_wanted.height - frame.top() - frame.bottom()) / ratio))));
         if (size != m_window->size())
             m_window->resize(size);
     }
 
+    void applyPosition()
+    {
+        if (!m_wanted.left && !m_wanted.top)
+            return;
+        const QRect placed = outerBounds(m_window);
+        moveOuterTo(
+            m_window, QPoint(m_wanted.left.value_or(placed.left()), m_wanted.top.value_or(placed.top())),
+            QSize(m_wanted.width.value_or(placed.width()), m_wanted.height.value_or(placed.height())));
+    }
+
     QWidget *m_window;
-    std::optional<int> m_width, m_height;
+    StoredBounds m_wanted;
 };
 
 } // namespace
@@ -122,21 +146,35 @@ QRect outerBounds(const QWidget *window)
     return toScreenPixels(window->frameGeometry(), screenOf(window));
 }
 
-void applyOuterBounds(QWidget *window, const Stored &stored)
+StoredBounds storedBounds(const QWidget *window)
 {
-    const std::optional<int> width = stored.width && *stored.width > 0 ? stored.width : std::nullopt;
-    const std::optional<int> height = stored.height && *stored.height > 0 ? stored.height : std::nullopt;
+    const QRect bounds = outerBounds(window);
+    StoredBounds stored;
+    stored.top = bounds.top();
+    stored.left = bounds.left();
+    stored.width = bounds.width();
+    stored.height = bounds.height();
+    return stored;
+}
+
+void applyOuterBounds(QWidget *window, const StoredBounds &stored)
+{
+    StoredBounds wanted;
+    if (stored.width && *stored.width > 0)
+        wanted.width = stored.width;
+    if (stored.height && *stored.height > 0)
+        wanted.height = stored.height;
 
     if (stored.left && stored.top) {
-        const QSize pixelsSize(width.value_or(1), height.value_or(1));
-        const QRect wanted(QPoint(*stored.left, *stored.top), pixelsSize);
-        if (QScreen *screen = screenAt(wanted)) {
-            window->setScreen(screen);
-            window->move(fromScreenPixels(wanted, screen).topLeft());
-        }
+        // Both known: placed before the window is shown, so it opens there.
+        moveOuterTo(window, QPoint(*stored.left, *stored.top),
+                    QSize(wanted.width.value_or(1), wanted.height.value_or(1)));
+    } else {
+        wanted.left = stored.left;
+        wanted.top = stored.top;
     }
-    if (width || height)
-        new OuterSizeKeeper(window, width, height);
+    if (wanted.width || wanted.height || wanted.left || wanted.top)
+        new FramedBoundsKeeper(window, wanted);
 }
 
 } // namespace WindowBounds

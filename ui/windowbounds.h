@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QRect>
+#include "settings/storedbounds.h"
 
-#include <optional>
+#include <QRect>
 
 class QScreen;
 class QWidget;
@@ -12,10 +12,6 @@ class QWidget;
 // screen's origin stays in pixels while its extent is divided by its pixel ratio.
 namespace WindowBounds {
 
-struct Stored {
-    std::optional<int> left, top, width, height;
-};
-
 QRect toScreenPixels(const QRect &logical, const QScreen *screen);
 QRect fromScreenPixels(const QRect &pixels, const QScreen *screen);
 
@@ -24,10 +20,14 @@ QScreen *screenAt(const QRect &pixels);
 
 QRect outerBounds(const QWidget *window);
 
-// Applies stored bounds to a window that is not shown yet. Position is used only when
-// both coordinates are known and the rectangle touches a screen; a missing or
-// non-positive size keeps the designed one. The outer size is exact once the window
-// manager has framed the window.
-void applyOuterBounds(QWidget *window, const Stored &stored);
+// outerBounds() as the settings file stores it.
+StoredBounds storedBounds(const QWidget *window);
+
+// Applies stored bounds to a window that is not shown yet. A position is used only
+// where the rectangle touches a screen. With both coordinates the window opens there;
+// a Top or Left alone is applied once the system has placed the window, keeping the
+// system's other coordinate. A missing or non-positive size keeps the designed one.
+// The outer size is exact once the window manager has framed the window.
+void applyOuterBounds(QWidget *window, const StoredBounds &stored);
 
 } // namespace WindowBounds

@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,11 +28,6 @@ constexpr int groupBoxHeight = 41;
 constexpr int openButtonWidth = 88;
 constexpr int backButtonWidth = 75;
 constexpr int buttonHeight = 24;
-
-QString settingsFile()
-{
-    return settingsPathFor(QCoreApplication::applicationFilePath());
-}
 } // namespace
 
 Tmain::Tmain(QWidget *parent)
@@ -131,13 +125,13 @@ QStringListModel *Tmain::historyModel() const
 
 void Tmain::FormCreate(QObject *)
 {
-    const QString file = settingsFile();
     QString error;
     FormSettings stored;
-    if (!loadFormSettings(file, &stored, &error))
+    m_historyLoaded = loadFormSettings(settingsFilePath(), &stored, &error);
+    if (!m_historyLoaded)
         QMessageBox::warning(this, windowTitle(), error);
 
-    WindowBounds::applyOuterBounds(this, {stored.left, stored.top, stored.width, stored.height});
+    WindowBounds::applyOuterBounds(this, stored.bounds);
     historyModel()->setStringList(stored.items);
     twlist->setCurrentIndex(-1);
     twlist->clearEditText();
@@ -176,14 +170,11 @@ void Tmain::Button2Click(QObject *)
 void Tmain::FormCloseQuery(QObject *, bool &)
 {
     FormSettings current;
-    const QRect bounds = WindowBounds::outerBounds(this);
-    current.left = bounds.left();
-    current.top = bounds.top();
-    current.width = bounds.width();
-    current.height = bounds.height();
+    current.bounds = WindowBounds::storedBounds(this);
     current.items = historyModel()->stringList();
     QString error;
-    if (!saveFormSettings(settingsFile(), current, &error))
+    const StoredHistory history = m_historyLoaded ? StoredHistory::Replace : StoredHistory::Keep;
+    if (!saveFormSettings(settingsFilePath(), current, history, &error))
         QMessageBox::warning(this, windowTitle(), error);
 }
 

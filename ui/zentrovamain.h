@@ -44,4 +44,7 @@ private:
     QStringListModel *historyModel() const;
 
     QString pris;
+    // False when the settings file could not be read at creation: the list then
+    // lacks the stored history, which the save must keep.
+    bool m_historyLoaded = true;
 };

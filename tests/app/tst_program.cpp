@@ -1,10 +1,12 @@
 // The real program, started as a user would, on a private X server with a window
 // manager, against a fake Twitch on loopback.
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
+#include "settings/settingspath.h"
 #include "tests/support/faketwitch.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,6 +20,10 @@
 #endif
 
 namespace {
+
+// The program waits 2000 ms for a renderer before it ends it; the rest is the
+// program's own ending.
+constexpr qint64 closeWithStoppedRendererMs = 3000;
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -55,6 +61,32 @@ QList<qint64> descendants(qint64 pid)
     return found;
 }
 
+// The engine's renderers: the zygote processes are the program's children, and the
+// renderers are forked from them, with the zygote's command line.
+QList<qint64> renderers(qint64 pid)
+{
+    QList<qint64> found;
+    for (qint64 child : descendants(pid)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() != pid)
+            found << child;
+    }
+    return found;
+}
+
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    return line.at(line.lastIndexOf(')') + 2);
+}
+
 bool alive(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -88,6 +120,7 @@ private slots:
     void startsOnHomeAndClosesCleanly();
     void settingsSurviveRestarts();
     void loginSurvivesRestart();
+    void stoppedRendererIsEnded();
 
 private:
     void start();
@@ -190,7 +223,7 @@ void TestProgram::startOnHomeAndClose()
 
 Bounds TestProgram::stored() const
 {
-    MemIniFile file(m_dir->filePath(QStringLiteral("zentrova.ini")));
+    IniFile file(settingsPathFor(m_binary));
     QString error;
     if (!file.load(&error))
         qWarning("%s", qPrintable(error));
@@ -297,6 +330,48 @@ void TestProgram::loginSurvivesRestart()
     QVERIFY2(home->cookie.contains(QStringLiteral("fake_login=1")), qPrintable(home->cookie));
     QVERIFY(!waitForWindow().isEmpty());
     closeAndWait();
+}
+
+// A renderer that no longer answers (stopped here) must not keep the program from
+// ending: it waits for the renderer a while, then ends it, and leaves nothing behind.
+void TestProgram::stoppedRendererIsEnded()
+{
+    start();
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    QVERIFY(!waitForWindow().isEmpty());
+    QList<qint64> stopped;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            stopped = renderers(m_program.processId());
+            return !stopped.isEmpty();
+        },
+        10000));
+    const QList<qint64> tree = descendants(m_program.processId());
+    for (qint64 pid : stopped)
+        QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    for (qint64 pid : stopped)
+        QTRY_COMPARE(processState(pid), 'T');
+
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}),
+             0);
+    QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
+    const qint64 took = sinceClose.elapsed();
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    qInfo("exited %lld ms after the close request", took);
+    QVERIFY2(took < closeWithStoppedRendererMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (qint64 pid : tree) {
+                         if (alive(pid))
+                             return false;
+                     }
+                     return true;
+                 },
+                 500),
+             "an engine process outlived the program");
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

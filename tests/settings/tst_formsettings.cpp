@@ -19,6 +19,9 @@ private slots:
     void keepsHandMadeSections();
     void commaInsideAnIdSplitsAfterRestart();
     void unreadableFileIsNeverReplaced();
+    void failedLoadKeepsStoredHistory_data();
+    void failedLoadKeepsStoredHistory();
+    void undecodableIdsKeepTheirBytes();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -53,7 +56,7 @@ void TestFormSettings::missingFileGivesNothing()
     FormSettings s;
     QString error;
     QVERIFY(loadFormSettings(m_file, &s, &error));
-    QVERIFY(!s.top && !s.left && !s.width && !s.height);
+    QVERIFY(!s.bounds.top && !s.bounds.left && !s.bounds.width && !s.bounds.height);
     QVERIFY(s.items.isEmpty());
 }
 
@@ -95,29 +98,29 @@ void TestFormSettings::readsBoundsAndHistory()
     FormSettings s;
     QString error;
     QVERIFY(loadFormSettings(m_file, &s, &error));
-    QCOMPARE(s.top.value_or(-999), top);
-    QCOMPARE(s.left.value_or(-999), left);
-    QCOMPARE(s.width.value_or(-999), width);
-    QCOMPARE(s.height.value_or(-999), height);
+    QCOMPARE(s.bounds.top.value_or(-999), top);
+    QCOMPARE(s.bounds.left.value_or(-999), left);
+    QCOMPARE(s.bounds.width.value_or(-999), width);
+    QCOMPARE(s.bounds.height.value_or(-999), height);
     QCOMPARE(s.items, items);
 }
 
 void TestFormSettings::savesNewFileExactly()
 {
     FormSettings s;
-    s.top = 151;
-    s.left = 407;
-    s.width = 785;
-    s.height = 698;
+    s.bounds.top = 151;
+    s.bounds.left = 407;
+    s.bounds.width = 785;
+    s.bounds.height = 698;
     s.items = QStringList {"a", "b", "c"};
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
     QCOMPARE(readFile(),
              QByteArray("[Form]\r\nTop=151\r\nLeft=407\r\nWidth=785\r\nHeight=698\r\n\r\n"
                         "[Items]\r\nName=a,b,c,\r\n\r\n"));
 
     s.items.clear();
-    QVERIFY(saveFormSettings(m_file, s, &error));
+    QVERIFY(saveFormSettings(m_file, s, StoredHistory::Replace, &error));
     QVERIFY(readFile().endsWith("[Items]\r\nName=\r\n\r\n"));
     FormSettings back;
     QVERIFY(loadFormSettings(m_file, &back, &error));
@@ -129,13 +132,13 @@ void TestFormSettings::keepsHandMadeSections()
     writeFile("; my notes\r\nstray=1\r\n[Mine]\r\nkey=value\r\nbare line\r\n\r\n[Form]\r\n; "
               "old\r\ntop=1\r\nExtra=x\r\n");
     FormSettings s;
-    s.top = 5;
-    s.left = 6;
-    s.width = 7;
-    s.height = 8;
+    s.bounds.top = 5;
+    s.bounds.left = 6;
+    s.bounds.width = 7;
+    s.bounds.height = 8;
     s.items = QStringList {"id"};
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
     QCOMPARE(readFile(),
              QByteArray("[Mine]\r\nkey=value\r\nbare line\r\n\r\n"
                         "[Form]\r\nTop=5\r\nExtra=x\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n"
@@ -147,7 +150,7 @@ void TestFormSettings::commaInsideAnIdSplitsAfterRestart()
     FormSettings s;
     s.items = QStringList {"a,b", "c"};
     QString error;
-    QVERIFY(saveFormSettings(m_file, s, &error));
+    QVERIFY(saveFormSettings(m_file, s, StoredHistory::Replace, &error));
     FormSettings back;
     QVERIFY(loadFormSettings(m_file, &back, &error));
     QCOMPARE(back.items, QStringList({"a", "b", "c"}));
@@ -162,13 +165,74 @@ void TestFormSettings::unreadableFileIsNeverReplaced()
     QString error;
     QVERIFY(!loadFormSettings(m_file, &s, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(m_file)), qPrintable(error));
-    QVERIFY(s.items.isEmpty() && !s.width);
+    QVERIFY2(error.contains(QStringLiteral("読み込めませんでした")), qPrintable(error));
+    QVERIFY(s.items.isEmpty() && !s.bounds.width);
 
-    s.width = 100;
+    s.bounds.width = 100;
     error.clear();
-    QVERIFY(!saveFormSettings(m_file, s, &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!saveFormSettings(m_file, s, StoredHistory::Keep, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(m_file)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("保存しませんでした")), qPrintable(error));
     QVERIFY(QFileInfo(m_file).isDir());
+}
+
+// The file could not be read at start but can be at the save: its history stays,
+// and this run's IDs that it lacks go after it.
+void TestFormSettings::failedLoadKeepsStoredHistory_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray form("[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n\r\n");
+    QTest::newRow("new IDs appended")
+        << QByteArray("[Items]\r\nName=a,b,,c,\r\n") << QStringList {"b", "new", "a2"}
+        << "[Items]\r\nName=a,b,,c,new,a2,\r\n\r\n" + form;
+    QTest::newRow("compared exactly") << QByteArray("[Items]\r\nName=Abc,\r\n") << QStringList {"abc", "Abc"}
+                                      << "[Items]\r\nName=Abc,abc,\r\n\r\n" + form;
+    QTest::newRow("nothing new") << QByteArray("[Items]\r\nName=x,y\r\n") << QStringList()
+                                 << "[Items]\r\nName=x,y,\r\n\r\n" + form;
+    QTest::newRow("no stored history") << form << QStringList {"id"} << form + "[Items]\r\nName=id,\r\n\r\n";
+}
+
+void TestFormSettings::failedLoadKeepsStoredHistory()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, items);
+    QFETCH(QByteArray, saved);
+
+    writeFile(file);
+    FormSettings s;
+    s.bounds.top = 1;
+    s.bounds.left = 2;
+    s.bounds.width = 3;
+    s.bounds.height = 4;
+    s.items = items;
+    QString error;
+    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Keep, &error), qPrintable(error));
+    QCOMPARE(readFile(), saved);
+}
+
+// An ID read with bytes the code page can't decode is saved with those bytes.
+void TestFormSettings::undecodableIdsKeepTheirBytes()
+{
+    const QByteArray file("[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n\r\n"
+                          "[Items]\r\nName=caf\xE9,\x93\xFA\x96\x7B,\r\n\r\n");
+    writeFile(file);
+    FormSettings s;
+    QString error;
+    QVERIFY(loadFormSettings(m_file, &s, &error));
+    QCOMPARE(s.items.size(), 2);
+    s.items << QStringLiteral("日本");
+    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+#ifdef Q_OS_UNIX
+    QCOMPARE(readFile(),
+             QByteArray("[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n\r\n"
+                        "[Items]\r\nName=caf\xE9,\x93\xFA\x96\x7B,\xE6\x97\xA5\xE6\x9C\xAC,\r\n\r\n"));
+#endif
+    FormSettings back;
+    QVERIFY(loadFormSettings(m_file, &back, &error));
+    QCOMPARE(back.items, s.items);
 }
 
 QTEST_GUILESS_MAIN(TestFormSettings)

@@ -1,4 +1,5 @@
 #include "settings/inicodec.h"
+#include "settings/inidocument.h"
 
 #include <QtTest>
 
@@ -7,6 +8,20 @@ Q_DECLARE_METATYPE(IniEncoding)
 namespace {
 
 const QString japanese = QStringLiteral("[Items]\r\nName=日本語,チャンネル,\r\n\r\n");
+
+// "{E9}" stands for the byte 0xE9 held undecoded, U+DCE9.
+QString kept(const QString &pattern)
+{
+    static const QRegularExpression marker(QStringLiteral("\\{([0-9A-F]{2})\\}"));
+    QString out;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch &m : marker.globalMatch(pattern)) {
+        out += QStringView(pattern).sliced(last, m.capturedStart() - last);
+        out += QChar(char16_t(0xDC00 + m.captured(1).toUInt(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    return out + pattern.mid(last);
+}
 
 QByteArray utf8(const QString &s)
 {
@@ -34,6 +49,10 @@ private slots:
     void roundTrip();
     void systemFallback_data();
     void systemFallback();
+    void undecodableBytesSurvive_data();
+    void undecodableBytesSurvive();
+    void codePageBytesSurvive_data();
+    void codePageBytesSurvive();
 };
 
 void TestIniCodec::decode_data()
@@ -58,9 +77,10 @@ void TestIniCodec::decode_data()
                                                                5)
                                                  << "A\uFFFD" << IniEncoding::Utf16LE;
 #ifdef Q_OS_UNIX
+    // Not a mark, and not UTF-8 either: each byte is kept for the next write.
     QTest::newRow("partial mark") << QByteArray("\xEF\xBB"
                                                 "A")
-                                  << "\uFFFD\uFFFDA" << IniEncoding::System;
+                                  << kept("{EF}{BB}A") << IniEncoding::System;
 #endif
 }
 
@@ -155,11 +175,100 @@ void TestIniCodec::systemFallback()
     QFETCH(IniEncoding, after);
     QFETCH(QByteArray, bytes);
     IniEncoding used = before;
-    QCOMPARE(encodeIniTextWithSystem(text, used, QStringConverter::Latin1), bytes);
+    QCOMPARE(encodeIniTextWithSystem(text, used, "ISO-8859-1"), bytes);
     QCOMPARE(used, after);
     // After the switch the text reads back whole on any system.
     if (after != IniEncoding::System)
         QCOMPARE(decodeIniBytes(bytes).text, text);
+}
+
+// Files from elsewhere: bytes the encoding can't decode are read as U+DC80..U+DCFF
+// and written back as they were, so an unchanged file is rewritten byte for byte.
+void TestIniCodec::undecodableBytesSurvive_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name"); // Items/Name as read
+
+    const auto file = [](const QByteArray &name) {
+        return "[Form]\r\nTop=1\r\n\r\n[Items]\r\nName=" + name + "\r\n\r\n";
+    };
+#ifdef Q_OS_UNIX
+    QTest::newRow("code page 1252") << file("caf\xE9,") << kept("caf{E9},");
+    QTest::newRow("code page 932") << file("\x93\xFA\x96\x7B\x8C\xEA,") << kept("{93}{FA}{96}{{8C}{EA},");
+    QTest::newRow("cut-off sequence") << file("a\xE3\x81,b,") << kept("a{E3}{81},b,");
+    QTest::newRow("overlong") << file("\xC0\xAF,") << kept("{C0}{AF},");
+    QTest::newRow("encoded surrogate") << file("\xED\xA0\x80,") << kept("{ED}{A0}{80},");
+    QTest::newRow("beyond U+10FFFF") << file("\xF4\x90\x80\x80,") << kept("{F4}{90}{80}{80},");
+    QTest::newRow("beside valid UTF-8") << file("\xE6\x97\xA5\xFF\xE6\x97\xA5,") << kept("日{FF}日,");
+    QTest::newRow("hand-written section")
+        << "[caf\xE9]\r\nk\xFF=v\xFE\r\n\r\n" + file("a,") << QStringLiteral("a,");
+#endif
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + file("caf\xE9,\x80,") << kept("caf{E9},{80},");
+    const auto utf16File = [](const QString &name, bool bigEndian) {
+        const QString text = "[Form]\r\nTop=1\r\n\r\n[Items]\r\nName=" + name + "\r\n\r\n";
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xFF);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+        return bytes;
+    };
+    const QString loneSurrogates = QStringLiteral("a") + QChar(0xD800) + QStringLiteral(",") + QChar(0xDC00) +
+        QStringLiteral(",") + QChar(0xDCE9) + QStringLiteral(",") + QChar(0xDBFF) + QStringLiteral(",");
+    QTest::newRow("UTF-16LE, lone surrogates") << utf16File(loneSurrogates, false) << loneSurrogates;
+    QTest::newRow("UTF-16BE, lone surrogates") << utf16File(loneSurrogates, true) << loneSurrogates;
+}
+
+void TestIniCodec::undecodableBytesSurvive()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+
+    const DecodedText read = decodeIniBytes(bytes);
+    const IniDocument doc = IniDocument::parse(read.text);
+    QCOMPARE(doc.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()), name);
+    IniEncoding encoding = read.encoding;
+    QCOMPARE(encodeIniText(doc.toText(), encoding), bytes);
+    QCOMPARE(encoding, read.encoding);
+
+    // The value written back by the program, as a save does, keeps its bytes too.
+    IniDocument saved = doc;
+    saved.writeString(QStringLiteral("Items"), QStringLiteral("Name"), name);
+    QCOMPARE(encodeIniText(saved.toText(), encoding), bytes);
+}
+
+// A Windows code page as the system one: what it decodes is text, the rest is
+// carried as bytes. Needs Qt built with ICU for the named code pages.
+void TestIniCodec::codePageBytesSurvive_data()
+{
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("932, Japanese") << QByteArray("Shift_JIS") << QByteArray("k=\x93\xFA\x96\x7B\r\n")
+                                   << QStringLiteral("k=日本\r\n");
+    QTest::newRow("932, lead byte without its pair")
+        << QByteArray("Shift_JIS") << QByteArray("k=\x93 \x93\xFA\r\n") << kept("k={93} 日\r\n");
+    QTest::newRow("932, lead byte before a line end")
+        << QByteArray("Shift_JIS") << QByteArray("a\x93\r\nb\x93\xFA\r\n") << kept("a{93}\r\nb日\r\n");
+}
+
+void TestIniCodec::codePageBytesSurvive()
+{
+    QFETCH(QByteArray, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    if (!QStringDecoder(codePage.constData()).isValid())
+        QSKIP("this Qt has no such code page");
+
+    const DecodedText read = decodeIniBytesWithSystem(bytes, codePage.constData());
+    QCOMPARE(read.encoding, IniEncoding::System);
+    QCOMPARE(read.text, text);
+    IniEncoding encoding = read.encoding;
+    QCOMPARE(encodeIniTextWithSystem(read.text, encoding, codePage.constData()), bytes);
+    QCOMPARE(encoding, IniEncoding::System);
 }
 
 QTEST_GUILESS_MAIN(TestIniCodec)

@@ -1,5 +1,6 @@
 // The main window's behaviour, driven as a user would, with the real web engine
 // against a fake Twitch on loopback.
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "tests/ui/historyitems.h"
 #include "ui/clipaddress.h"
@@ -73,7 +74,7 @@ private:
 
 void TestMainWindow::init()
 {
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
     m_site->clear();
 }
 
@@ -82,7 +83,7 @@ void TestMainWindow::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
 }
 
 Tmain *TestMainWindow::openWindow(const QStringList &history)

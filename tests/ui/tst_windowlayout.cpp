@@ -1,4 +1,5 @@
 // The window as designed: control rectangles, captions, keys and scaling with DPI.
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "ui/tedgebrowser.h"
 #include "ui/windowbounds.h"
@@ -59,7 +60,7 @@ private:
 
 void TestWindowLayout::init()
 {
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
 }
 
 void TestWindowLayout::cleanup()
@@ -67,7 +68,7 @@ void TestWindowLayout::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
 }
 
 Tmain *TestWindowLayout::openWindow()

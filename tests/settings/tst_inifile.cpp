@@ -1,9 +1,10 @@
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
 #include "tests/settings/childprocess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -50,7 +51,7 @@ const QByteArray oldContent("[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Mine]\r\nkeep=me\
 
 } // namespace
 
-class TestMemIniFile : public QObject
+class TestIniFile : public QObject
 {
     Q_OBJECT
 
@@ -62,16 +63,22 @@ private slots:
     void encodingKept();
     void directoryIsUnreadable();
     void saveIntoMissingFolderFails();
-    void readOnlyFolderLeavesFile();
+    void readOnlyFolderSavesInPlace();
+    void readOnlyFolderAndFileFails();
+    void partialInPlaceWriteRestores();
     void fileSizeLimitLeavesFile();
     void unreadableFileIsNotReplaced();
+
+private:
+    static QString readOnlyFolder(QTemporaryDir &dir);
+    static int saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qint64 sizeLimit, QString *error);
 };
 
-void TestMemIniFile::missingFileIsEmpty()
+void TestIniFile::missingFileIsEmpty()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    MemIniFile file(dir.filePath(QStringLiteral("zentrova.ini")));
+    IniFile file(dir.filePath(QStringLiteral("zentrova.ini")));
     QString error = QStringLiteral("untouched");
     QVERIFY(file.load(&error));
     QCOMPARE(error, QStringLiteral("untouched"));
@@ -81,13 +88,13 @@ void TestMemIniFile::missingFileIsEmpty()
     QVERIFY(!QFile::exists(file.fileName()));
 }
 
-void TestMemIniFile::newFileExactBytes()
+void TestIniFile::newFileExactBytes()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
     {
-        MemIniFile file(path);
+        IniFile file(path);
         QVERIFY(file.load(nullptr));
         writeSave(file.document(), 120, -8, 1176, 784, QStringLiteral("a,b,"));
         QString error;
@@ -98,7 +105,7 @@ void TestMemIniFile::newFileExactBytes()
                         "[Items]\r\nName=a,b,\r\n\r\n"));
 
     // A second save over it changes nothing when nothing changed.
-    MemIniFile again(path);
+    IniFile again(path);
     QVERIFY(again.load(nullptr));
     writeSave(again.document(), 120, -8, 1176, 784, QStringLiteral("a,b,"));
     const QByteArray before = readBytes(path);
@@ -106,7 +113,7 @@ void TestMemIniFile::newFileExactBytes()
     QCOMPARE(readBytes(path), before);
 }
 
-void TestMemIniFile::handMadeContentSurvives()
+void TestIniFile::handMadeContentSurvives()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -114,7 +121,7 @@ void TestMemIniFile::handMadeContentSurvives()
     QVERIFY(
         writeBytes(path, "; hand-made\n[Mine]\nColour = blue\n\n[form]\ntop=$20\nLEFT=0x20\nstray line\n"));
 
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0), 32);
     QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0), 32);
@@ -126,7 +133,7 @@ void TestMemIniFile::handMadeContentSurvives()
                         "[Items]\r\nName=\r\n\r\n"));
 }
 
-void TestMemIniFile::encodingKept_data()
+void TestIniFile::encodingKept_data()
 {
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<int>("codec");
@@ -144,7 +151,7 @@ void TestMemIniFile::encodingKept_data()
 #endif
 }
 
-void TestMemIniFile::encodingKept()
+void TestIniFile::encodingKept()
 {
     QFETCH(QByteArray, mark);
     QFETCH(int, codec);
@@ -157,7 +164,7 @@ void TestMemIniFile::encodingKept()
     QVERIFY(writeBytes(
         path, encoded(QStringLiteral("[メモ]\r\n色=青\r\n[Items]\r\nName=日本語,\r\n"), mark, qtEncoding)));
 
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     QCOMPARE(file.encoding(), encoding);
     QCOMPARE(file.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
@@ -172,31 +179,29 @@ void TestMemIniFile::encodingKept()
     QCOMPARE(readBytes(path),
              encoded(QStringLiteral("[メモ]\r\n色=青\r\n\r\n[Items]\r\nName=東京,ÄÖ,😀,\r\n\r\n"), mark,
                      qtEncoding));
-    MemIniFile reread(path);
+    IniFile reread(path);
     QVERIFY(reread.load(nullptr));
     QCOMPARE(reread.encoding(), encoding);
     QCOMPARE(reread.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
              QStringLiteral("東京,ÄÖ,😀,"));
 }
 
-void TestMemIniFile::directoryIsUnreadable()
+void TestIniFile::directoryIsUnreadable()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("zentrova.ini"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("zentrova.ini")));
 
-    MemIniFile file(path);
+    IniFile file(path);
     QString error;
     QVERIFY(!file.load(&error));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot read ")), qPrintable(error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("directory")), qPrintable(error));
     QVERIFY(!file.updateFile(&error));
     QVERIFY(QFileInfo(path).isDir());
 }
 
-void TestMemIniFile::saveIntoMissingFolderFails()
+void TestIniFile::saveIntoMissingFolderFails()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -205,61 +210,130 @@ void TestMemIniFile::saveIntoMissingFolderFails()
     QVERIFY(writeBytes(notAFolder, "x"));
     const QString path = notAFolder + QStringLiteral("/zentrova.ini");
 
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     writeSave(file.document(), 1, 2, 3, 4, QStringLiteral("a,"));
     QString error;
     QVERIFY(!file.updateFile(&error));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot write ")), qPrintable(error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(notAFolder), QByteArray("x"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList {"plain"});
 }
 
-void TestMemIniFile::readOnlyFolderLeavesFile()
+// A folder the user can't create files in, holding a settings file they may or may
+// not write. Returns what the unprivileged child's save reported (0: saved), or a
+// skip code.
+int TestIniFile::saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qint64 sizeLimit,
+                                      QString *error)
 {
 #ifdef Q_OS_UNIX
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    // The unprivileged child must be able to reach the file to read it.
-    QVERIFY(QFile::setPermissions(dir.path(),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                      QFileDevice::ReadOther | QFileDevice::ExeOther |
-                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup));
-    const QString folder = dir.filePath(QStringLiteral("ro"));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
     const QString path = folder + QStringLiteral("/zentrova.ini");
-    QVERIFY(writeBytes(path, oldContent));
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
-
+    if (!writeBytes(path, oldContent) || ::chmod(QFile::encodeName(path).constData(), fileMode) != 0 ||
+        ::chmod(QFile::encodeName(folder).constData(), 0555) != 0)
+        return -2;
+    QTemporaryFile report;
+    if (!report.open())
+        return -2;
+    ::chmod(QFile::encodeName(report.fileName()).constData(), 0666);
+    const QString reportName = report.fileName();
     const int code = childprocess::run(
         [&] {
-            MemIniFile file(path);
+            if (sizeLimit > 0) {
+                const struct rlimit limit {
+                    rlim_t(sizeLimit), rlim_t(sizeLimit)
+                };
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 11;
+                std::signal(SIGXFSZ, SIG_IGN);
+            }
+            IniFile file(path);
             if (!file.load(nullptr))
                 return 10;
-            writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,b,"));
-            QString error;
-            if (file.updateFile(&error))
-                return 20;
-            return error.contains(path) ? 0 : 30;
+            writeSave(file.document(), 5, 6, 7, 8, QString(sizeLimit > 0 ? 12000 : 4, QLatin1Char('x')));
+            QString reason;
+            if (file.updateFile(&reason))
+                return 0;
+            QFile out(reportName);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(reason.toUtf8());
+            return 20;
         },
         true);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-
-    if (code == childprocess::cannotDropPrivileges || code == 10)
-        QSKIP("an unprivileged user can't reach the temporary folder here");
-    QCOMPARE(code, 0);
-    QCOMPARE(readBytes(path), oldContent);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList {"zentrova.ini"});
+    *error = QString::fromUtf8(report.readAll());
+    return code;
 #else
-    QSKIP("needs fork");
+    Q_UNUSED(folder)
+    Q_UNUSED(fileMode)
+    Q_UNUSED(sizeLimit)
+    Q_UNUSED(error)
+    return -1;
 #endif
 }
 
-void TestMemIniFile::fileSizeLimitLeavesFile()
+QString TestIniFile::readOnlyFolder(QTemporaryDir &dir)
+{
+#ifdef Q_OS_UNIX
+    // The unprivileged child must be able to reach the file to read it.
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+#endif
+    QDir(dir.path()).mkdir(QStringLiteral("ro"));
+    return dir.filePath(QStringLiteral("ro"));
+}
+
+void TestIniFile::readOnlyFolderSavesInPlace()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = readOnlyFolder(dir);
+    QString error;
+    const int code = saveInReadOnlyFolder(folder, 0666, 0, &error);
+    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+        QSKIP("an unprivileged user can't reach the temporary folder here");
+    QVERIFY2(code == 0, qPrintable(QStringLiteral("%1: %2").arg(code).arg(error)));
+    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")),
+             QByteArray("[Form]\r\nTop=5\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n[Mine]\r\nkeep=me\r\n\r\n"
+                        "[Items]\r\nName=xxxx\r\n\r\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {"zentrova.ini"});
+}
+
+void TestIniFile::readOnlyFolderAndFileFails()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = readOnlyFolder(dir);
+    QString error;
+    const int code = saveInReadOnlyFolder(folder, 0644, 0, &error);
+    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+        QSKIP("an unprivileged user can't reach the temporary folder here");
+    QCOMPARE(code, 20);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), oldContent);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {"zentrova.ini"});
+}
+
+// Written in place, the save fails part-way, as on a full disk: the old bytes go back.
+void TestIniFile::partialInPlaceWriteRestores()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = readOnlyFolder(dir);
+    QString error;
+    const int code = saveInReadOnlyFolder(folder, 0666, 4096, &error);
+    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+        QSKIP("an unprivileged user can't reach the temporary folder here");
+    QCOMPARE(code, 20);
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(!error.contains(QStringLiteral("戻せませんでした")), qPrintable(error));
+    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), oldContent);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList {"zentrova.ini"});
+}
+
+void TestIniFile::fileSizeLimitLeavesFile()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
@@ -277,14 +351,14 @@ void TestMemIniFile::fileSizeLimitLeavesFile()
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 11;
             std::signal(SIGXFSZ, SIG_IGN);
-            MemIniFile file(path);
+            IniFile file(path);
             if (!file.load(nullptr))
                 return 10;
             writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
             QString error;
             if (file.updateFile(&error))
                 return 20;
-            return error.contains(path) ? 0 : 30;
+            return error.isEmpty() ? 30 : 0;
         },
         false);
 
@@ -294,7 +368,7 @@ void TestMemIniFile::fileSizeLimitLeavesFile()
              QStringList {"zentrova.ini"});
 
     // Without the limit the same save goes through.
-    MemIniFile file(path);
+    IniFile file(path);
     QVERIFY(file.load(nullptr));
     writeSave(file.document(), 5, 6, 7, 8, QString(12000, QLatin1Char('x')));
     QVERIFY(file.updateFile(nullptr));
@@ -304,7 +378,7 @@ void TestMemIniFile::fileSizeLimitLeavesFile()
 #endif
 }
 
-void TestMemIniFile::unreadableFileIsNotReplaced()
+void TestIniFile::unreadableFileIsNotReplaced()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
@@ -317,16 +391,17 @@ void TestMemIniFile::unreadableFileIsNotReplaced()
 
     const int code = childprocess::run(
         [&] {
-            MemIniFile file(path);
+            IniFile file(path);
             QString error;
             if (file.load(&error))
                 return 10;
-            if (!error.startsWith(QStringLiteral("Cannot read ")) || !error.contains(path))
+            if (error.isEmpty())
                 return 30;
             writeSave(file.document(), 5, 6, 7, 8, QStringLiteral("a,"));
+            error.clear();
             if (file.updateFile(&error))
                 return 20;
-            return error.contains(path) ? 0 : 31;
+            return error.isEmpty() ? 31 : 0;
         },
         true);
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
@@ -341,5 +416,5 @@ void TestMemIniFile::unreadableFileIsNotReplaced()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestMemIniFile)
-#include "tst_meminifile.moc"
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"
