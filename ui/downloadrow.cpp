@@ -66,7 +66,8 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest *request, const DownloadFolde
     connect(m_cancel, &QPushButton::clicked, request, &QWebEngineDownloadRequest::cancel);
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadRow::updateProgress);
     connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadRow::updateProgress);
-    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, &DownloadRow::finished);
+    connect(request, &QWebEngineDownloadRequest::stateChanged, this, &DownloadRow::followState);
+    connect(request, &QWebEngineDownloadRequest::interruptReasonChanged, this, &DownloadRow::followState);
     updateProgress();
 }
 
@@ -101,12 +102,13 @@ void DownloadRow::updateProgress()
     m_status->setText(DownloadText::progress(received, total));
 }
 
-void DownloadRow::finished()
+void DownloadRow::followState()
 {
-    if (!m_request || !m_request->isFinished() || m_outcome != Outcome::Running)
+    if (!m_request || m_outcome != Outcome::Running)
         return;
-    switch (m_request->state()) {
-    case QWebEngineDownloadRequest::DownloadCompleted: {
+    const QWebEngineDownloadRequest::DownloadState state = m_request->state();
+    const QWebEngineDownloadRequest::DownloadInterruptReason reason = m_request->interruptReason();
+    if (state == QWebEngineDownloadRequest::DownloadCompleted) {
         QString error;
         m_filePath = m_folder->finish(m_reservation, &error);
         if (m_filePath.isEmpty()) {
@@ -117,17 +119,18 @@ void DownloadRow::finished()
             m_name->fontMetrics().elidedText(QFileInfo(m_filePath).fileName(), Qt::ElideMiddle, nameWidth));
         m_name->setToolTip(m_filePath);
         showOutcome(Outcome::Completed, DownloadText::completed(m_request->receivedBytes()));
-        return;
-    }
-    case QWebEngineDownloadRequest::DownloadCancelled:
+    } else if (state == QWebEngineDownloadRequest::DownloadCancelled ||
+               reason == QWebEngineDownloadRequest::UserCanceled) {
         m_folder->abandon(m_reservation);
         showOutcome(Outcome::Cancelled, DownloadText::cancelled());
-        return;
-    default:
+    } else if (state == QWebEngineDownloadRequest::DownloadInterrupted ||
+               reason != QWebEngineDownloadRequest::NoReason) {
+        // A broken transfer is reported as an interrupt reason while the state still says
+        // in progress: the engine then retries a few times and leaves it hanging for a
+        // resume, which we don't offer. It ends at the first break.
+        showOutcome(Outcome::Failed, DownloadText::failed(reason, m_request->interruptReasonString()));
+        m_request->cancel();
         m_folder->abandon(m_reservation);
-        showOutcome(Outcome::Failed,
-                    DownloadText::failed(m_request->interruptReason(), m_request->interruptReasonString()));
-        return;
     }
 }
 

@@ -37,7 +37,7 @@ signals:
 
 private:
     void updateProgress();
-    void finished();
+    void followState();
     void showOutcome(Outcome outcome, const QString &status);
     void openFile();
     void openFolder();

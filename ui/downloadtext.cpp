@@ -65,6 +65,22 @@ QString reasonText(int reason)
         return QString();
     }
 }
+
+// Chromium reasons that Qt passes on without a name of its own; Qt's text for them is
+// not about them (6.4 gives "Download canceled by the user" for a cut-off transfer).
+QString unnamedReasonText(int reason)
+{
+    switch (reason) {
+    case 31:
+        return QStringLiteral("サーバーが途中からのダウンロードに対応していません");
+    case 38:
+        return QStringLiteral("サーバーとの接続が途中で切れました");
+    case 39:
+        return QStringLiteral("別のサイトへ転送されました");
+    default:
+        return QStringLiteral("不明なエラーです");
+    }
+}
 } // namespace
 
 QString progress(qint64 received, qint64 total)
@@ -86,13 +102,12 @@ QString cancelled()
 
 QString failed(int reason, const QString &engineText)
 {
-    QString text = QStringLiteral("失敗しました");
     const QString why = reasonText(reason);
-    if (!why.isEmpty())
-        text += QStringLiteral(": ") + why;
-    if (!engineText.isEmpty())
-        text += QStringLiteral("（%1）").arg(engineText);
-    return text;
+    if (why.isEmpty())
+        return QStringLiteral("失敗しました: %1（理由コード %2）").arg(unnamedReasonText(reason)).arg(reason);
+    if (engineText.isEmpty())
+        return QStringLiteral("失敗しました: ") + why;
+    return QStringLiteral("失敗しました: %1（%2）").arg(why, engineText);
 }
 
 QString notSaved(const QString &detail)

@@ -10,7 +10,8 @@ QString progress(qint64 received, qint64 total);
 QString completed(qint64 bytes);
 QString cancelled();
 // A failure in Japanese, with the engine's own reason text kept after it.
-// reason is a QWebEngineDownloadRequest::DownloadInterruptReason.
+// reason is a QWebEngineDownloadRequest::DownloadInterruptReason, or a Chromium reason
+// Qt has no name for: then the code is shown instead of Qt's text.
 QString failed(int reason, const QString &engineText);
 // The download could not be moved to its final name (or its folder not created).
 QString notSaved(const QString &detail);

@@ -206,7 +206,11 @@ void TestDownloadName::failureKeepsEngineText()
         DownloadText::failed(QWebEngineDownloadRequest::NetworkFailed, QStringLiteral("Network error"));
     QVERIFY2(text.contains(QStringLiteral("ネットワーク")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Network error")), qPrintable(text));
-    QVERIFY(DownloadText::failed(12345, QStringLiteral("odd")).contains(QStringLiteral("odd")));
+    // Qt names a reason it doesn't know after another one: the code is shown instead.
+    const QString cut = DownloadText::failed(38, QStringLiteral("Download canceled by the user"));
+    QVERIFY2(cut.contains(QStringLiteral("途中で切れました")) && cut.contains(QStringLiteral("38")),
+             qPrintable(cut));
+    QVERIFY(!cut.contains(QStringLiteral("canceled")));
 }
 
 QTEST_GUILESS_MAIN(TestDownloadName)
