@@ -1,6 +1,8 @@
 #include "ui/browserpane.h"
 
 #include "ui/browserpage.h"
+#include "ui/permissionbar.h"
+#include "ui/permissionrequests.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -12,10 +14,18 @@ BrowserPane::BrowserPane(QWebEngineProfile *profile, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    m_permissionBar = new PermissionBar(this);
+    layout->addWidget(m_permissionBar);
     m_view = new QWebEngineView(this);
     m_page = new BrowserPage(profile, m_view);
     m_view->setPage(m_page);
     layout->addWidget(m_view, 1);
+
+    PermissionRequests *permissions = m_page->permissions();
+    connect(permissions, &PermissionRequests::asked, m_permissionBar, &PermissionBar::ask);
+    connect(permissions, &PermissionRequests::withdrawn, m_permissionBar, &PermissionBar::withdraw);
+    connect(permissions, &PermissionRequests::allWithdrawn, m_permissionBar, &PermissionBar::withdrawAll);
+    connect(m_permissionBar, &PermissionBar::answered, permissions, &PermissionRequests::answer);
 }
 
 BrowserPane::~BrowserPane()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class BrowserPage;
+class PermissionBar;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -18,8 +19,10 @@ public:
 
     QWebEngineView *view() const { return m_view; }
     BrowserPage *page() const { return m_page; }
+    PermissionBar *permissionBar() const { return m_permissionBar; }
 
 private:
     QWebEngineView *m_view = nullptr;
     BrowserPage *m_page = nullptr;
+    PermissionBar *m_permissionBar = nullptr;
 };
