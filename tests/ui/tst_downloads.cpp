@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <memory>
@@ -153,8 +154,15 @@ DownloadRow *TestDownloads::download(const QString &url)
 void TestDownloads::landsByteExactAndIsNumbered()
 {
     const int size = 300000;
-    DownloadRow *first = download(downloadUrl(QStringLiteral("file"), QStringLiteral("report.bin"), size));
-    QVERIFY(first);
+    // The first one from a link on a page, as a user starts one.
+    const QString links = QStringLiteral("https://www.twitch.tv/_fixtures/download-links.html");
+    m_window->twview->Navigate(links);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->page()->url() == QUrl(links) &&
+                                 m_window->twview->page()->title() == QStringLiteral("download links"),
+                             20000);
+    m_window->twview->page()->runJavaScript(QStringLiteral("document.getElementById('file').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar()->rows().size(), 1, 20000);
+    DownloadRow *first = bar()->rows().constFirst();
     QVERIFY(bar()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(first->outcome(), DownloadRow::Outcome::Completed, 20000);
     QCOMPARE(first->filePath(), QDir(m_folder).filePath(QStringLiteral("report.bin")));
