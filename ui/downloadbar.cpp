@@ -71,13 +71,13 @@ void DownloadBar::add(DownloadRow *row)
 {
     connect(row, &DownloadRow::closeRequested, this, [this, row] { remove(row); });
     m_rows->addWidget(row);
-    QList<DownloadRow *> all = rows();
-    for (DownloadRow *old : all) {
-        if (all.size() <= maxRows)
+    qsizetype excess = rows().size() - maxRows;
+    for (DownloadRow *old : rows()) {
+        if (excess <= 0)
             break;
         if (old != row && old->outcome() != DownloadRow::Outcome::Running) {
-            all.removeOne(old);
             delete old;
+            --excess;
         }
     }
     show();

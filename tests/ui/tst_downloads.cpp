@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QUrl>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -92,6 +93,7 @@ private slots:
     void droppedConnectionLeavesNoFile();
     void cancelLeavesNoFile();
     void twoAtOnceGetTwoNames();
+    void barStaysSlim();
 
 private:
     void openWindow();
@@ -144,11 +146,15 @@ void TestDownloads::openWindow()
 // Starts a download as a page link would and returns its row in the bar.
 DownloadRow *TestDownloads::download(const QString &url)
 {
-    const int before = bar()->rows().size();
+    const QList<DownloadRow *> before = bar()->rows();
     m_window->twview->Navigate(url);
-    if (!QTest::qWaitFor([&] { return bar()->rows().size() > before; }, 20000))
+    auto newRow = [&]() -> DownloadRow * {
+        const QList<DownloadRow *> now = bar()->rows();
+        return !now.isEmpty() && !before.contains(now.constLast()) ? now.constLast() : nullptr;
+    };
+    if (!QTest::qWaitFor([&] { return newRow() != nullptr; }, 20000))
         return nullptr;
-    return bar()->rows().constLast();
+    return newRow();
 }
 
 void TestDownloads::landsByteExactAndIsNumbered()
@@ -270,6 +276,27 @@ void TestDownloads::twoAtOnceGetTwoNames()
     m_window->close();
     m_window.reset();
     QTRY_COMPARE(entries(m_folder), QStringList({"same (1).bin"}));
+}
+
+void TestDownloads::barStaysSlim()
+{
+    // Older finished rows make way for new ones; the files stay.
+    for (int i = 0; i < 6; ++i) {
+        DownloadRow *row = download(downloadUrl(QStringLiteral("file"), QStringLiteral("n.bin"), 100));
+        QVERIFY(row);
+        QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
+    }
+    QCOMPARE(bar()->rows().size(), 4);
+    QCOMPARE(entries(m_folder).size(), 6);
+
+    // Closing the last row hides the bar.
+    while (!bar()->rows().isEmpty()) {
+        const int before = bar()->rows().size();
+        QTest::mouseClick(bar()->rows().constFirst()->findChild<QToolButton *>(), Qt::LeftButton);
+        QTRY_COMPARE(bar()->rows().size(), before - 1);
+    }
+    QVERIFY(!bar()->isVisible());
+    QCOMPARE(entries(m_folder).size(), 6);
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestDownloads)
