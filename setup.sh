@@ -16,7 +16,7 @@ build_packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev libqt6webenginecore6-bin
     qt6-qpa-plugins libgl-dev libvulkan-dev
-    fonts-dejavu-core fonts-noto-cjk
+    fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
 )
 test_packages=(
     xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool

@@ -1,5 +1,7 @@
 #include "app/zentrovaapplication.h"
 
+#include "app/qttranslations.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -39,6 +41,7 @@ ZentrovaApplication::ZentrovaApplication(int &argc, char **argv)
     setApplicationName(QStringLiteral("Zentrova"));
     setDesktopFileName(QStringLiteral("zentrova"));
     setWindowIcon(applicationIcon());
+    (new QtTranslations(this))->install();
 }
 
 bool ZentrovaApplication::notify(QObject *receiver, QEvent *event)

@@ -1,5 +1,8 @@
 #include "ui/browserpage.h"
 
+#include "ui/permissionrequests.h"
+
 BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
+    : QWebEnginePage(profile, parent),
+      m_permissions(new PermissionRequests(this))
 { }

@@ -2,6 +2,8 @@
 
 #include <QWebEnginePage>
 
+class PermissionRequests;
+
 // A page with what a browser gives its pages beyond the engine's bare defaults. Every
 // page the program shows, in the main window or a window a page opened, is one of these.
 class BrowserPage : public QWebEnginePage
@@ -10,4 +12,9 @@ class BrowserPage : public QWebEnginePage
 
 public:
     explicit BrowserPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+    PermissionRequests *permissions() const { return m_permissions; }
+
+private:
+    PermissionRequests *m_permissions;
 };

@@ -2,6 +2,8 @@
 
 #include "ui/browserpage.h"
 #include "ui/findbar.h"
+#include "ui/permissionbar.h"
+#include "ui/permissionrequests.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -13,12 +15,20 @@ BrowserPane::BrowserPane(QWebEngineProfile *profile, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    m_permissionBar = new PermissionBar(this);
+    layout->addWidget(m_permissionBar);
     m_view = new QWebEngineView(this);
     m_page = new BrowserPage(profile, m_view);
     m_view->setPage(m_page);
     layout->addWidget(m_view, 1);
     m_findBar = new FindBar(m_page, this);
     layout->addWidget(m_findBar);
+
+    PermissionRequests *permissions = m_page->permissions();
+    connect(permissions, &PermissionRequests::asked, m_permissionBar, &PermissionBar::ask);
+    connect(permissions, &PermissionRequests::withdrawn, m_permissionBar, &PermissionBar::withdraw);
+    connect(permissions, &PermissionRequests::allWithdrawn, m_permissionBar, &PermissionBar::withdrawAll);
+    connect(m_permissionBar, &PermissionBar::answered, permissions, &PermissionRequests::answer);
 }
 
 BrowserPane::~BrowserPane()

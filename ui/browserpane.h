@@ -4,6 +4,7 @@
 
 class BrowserPage;
 class FindBar;
+class PermissionBar;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -20,9 +21,11 @@ public:
     QWebEngineView *view() const { return m_view; }
     BrowserPage *page() const { return m_page; }
     FindBar *findBar() const { return m_findBar; }
+    PermissionBar *permissionBar() const { return m_permissionBar; }
 
 private:
     QWebEngineView *m_view = nullptr;
     BrowserPage *m_page = nullptr;
     FindBar *m_findBar = nullptr;
+    PermissionBar *m_permissionBar = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/browserpage.h"
 #include "ui/browserpane.h"
+#include "ui/downloadbar.h"
 #include "ui/processreaper.h"
 
 #include <QOpenGLWidget>
@@ -63,6 +64,8 @@ void TEdgeBrowser::finishCreation()
     m_profile = new QWebEngineProfile(profileName, this);
     m_pane = new BrowserPane(m_profile, this);
     layout()->addWidget(m_pane);
+    m_downloads = new DownloadBar(m_profile, this);
+    layout()->addWidget(m_downloads);
     m_state = State::Ready;
 
     const QString held = std::exchange(m_held, QString());
@@ -104,7 +107,9 @@ void TEdgeBrowser::CloseBrowserProcess()
 
 void TEdgeBrowser::releaseEngine()
 {
-    // Pages must go before their profile, or the engine warns and may misbehave.
+    // Pages and downloads must go before their profile, or the engine warns and may misbehave.
+    delete m_downloads;
+    m_downloads = nullptr;
     delete m_pane;
     m_pane = nullptr;
     delete m_profile;

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class BrowserPane;
+class DownloadBar;
 class QWebEnginePage;
 class QWebEngineProfile;
 
@@ -34,6 +35,8 @@ public:
     // The page's area once the browser is ready; null before.
     BrowserPane *pane() const { return m_pane; }
     QWebEngineProfile *profile() const { return m_profile; }
+    // The profile's downloads, shown below the page; null before ready.
+    DownloadBar *downloads() const { return m_downloads; }
 
 signals:
     void ready();
@@ -46,4 +49,5 @@ private:
     QString m_held;
     QWebEngineProfile *m_profile = nullptr;
     BrowserPane *m_pane = nullptr;
+    DownloadBar *m_downloads = nullptr;
 };

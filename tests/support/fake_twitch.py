@@ -27,6 +27,14 @@ script (test pages, media), with a type from its extension; 404 if absent.
 the rest for SLOW_HOLD_S seconds: a page that stays loading until the
 client stops it.
 
+Downloads: /_download/MODE?name=NAME&bytes=N answers 200 with an attachment
+(Content-Disposition filename NAME as given, default "file.bin") of N bytes
+(default 100000), byte i being (i * 31 + 7) % 256. MODE:
+  file   all of it at once
+  drop   Content-Length N, half the bytes, then the connection is closed
+  stall  half the bytes, then nothing more for 60 s (to cancel mid-way)
+  slow   32 KiB every 0.2 s (to watch the progress)
+
 Exit: SIGTERM, SIGINT, or EOF on stdin when stdin is a pipe or socket (a
 test that dies closes the pipe and must not leave the server behind).
 Any other stdin (/dev/null, a file, a tty) is not watched; --ignore-stdin
@@ -57,6 +65,8 @@ import stat
 import subprocess
 import sys
 import threading
+import time
+import urllib.parse
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
@@ -164,6 +174,47 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ctype += "; charset=utf-8"
         self._send(200, data, ctype)
 
+    def _download(self, target):
+        path, _, query = target.partition("?")
+        mode = path[len("/_download/"):]
+        params = urllib.parse.parse_qs(query)
+        name = params.get("name", ["file.bin"])[0]
+        try:
+            size = int(params.get("bytes", ["100000"])[0])
+        except ValueError:
+            size = 100000
+        if mode not in ("file", "drop", "stall", "slow"):
+            self._send(404, "no such download mode\n", "text/plain; charset=utf-8")
+            return
+        data = (bytes((i * 31 + 7) % 256 for i in range(256)) * (size // 256 + 1))[:size]
+        if name.isascii() and '"' not in name:
+            disposition = 'attachment; filename="%s"' % name
+        else:
+            disposition = "attachment; filename*=UTF-8''" + urllib.parse.quote(name, safe="")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(size))
+        self.send_header("Content-Disposition", disposition)
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        if mode == "file":
+            self.wfile.write(data)
+        elif mode == "slow":
+            for at in range(0, size, 32768):
+                self.wfile.write(data[at:at + 32768])
+                self.wfile.flush()
+                time.sleep(0.2)
+        else:
+            self.wfile.write(data[:size // 2])
+            self.wfile.flush()
+            if mode == "stall":
+                deadline = time.monotonic() + 60
+                while time.monotonic() < deadline and not _stop.is_set():
+                    time.sleep(0.2)
+            self.close_connection = True
+
     def _slow(self):
         head = b"<!DOCTYPE html>\n<html><head><title>slow page</title></head><body>\n"
         tail = b"<p>done</p></body></html>\n"
@@ -183,6 +234,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         target = self._target()
         if target.startswith("/_slow/"):
             self._slow()
+            return
+        if target.startswith("/_download/"):
+            self._download(target)
             return
         if target.startswith("/_fixtures/"):
             self._fixture(target.split("?", 1)[0][len("/_fixtures/"):])

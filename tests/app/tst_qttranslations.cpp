@@ -1,0 +1,94 @@
+// Qt's own texts follow the user's language: the application object loads Qt's
+// translations for the system locale, and a C or English locale keeps them English.
+#include "app/qttranslations.h"
+#include "app/zentrovaapplication.h"
+
+#include <QDir>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+QString cancelText()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    return box.button(QMessageBox::Cancel)->text();
+}
+
+bool haveCatalogue(const QString &language)
+{
+    return QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        .exists(QStringLiteral("qtbase_%1.qm").arg(language));
+}
+} // namespace
+
+class TestQtTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void applicationSpeaksTheSystemLanguage();
+    void followsTheLocale_data();
+    void followsTheLocale();
+};
+
+void TestQtTranslations::applicationSpeaksTheSystemLanguage()
+{
+    if (!haveCatalogue(QStringLiteral("ja")))
+        QSKIP("Qt's Japanese translations are not installed (Debian: qt6-translations-l10n)");
+    // main() started the application with LANG=ja_JP.UTF-8.
+    QCOMPARE(QLocale().language(), QLocale::Japanese);
+    QCOMPARE(cancelText(), QStringLiteral("キャンセル"));
+}
+
+void TestQtTranslations::followsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language"); // catalogue needed, empty for none
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("C") << "C"
+                       << ""
+                       << "Cancel";
+    QTest::newRow("English") << "en_US"
+                             << ""
+                             << "Cancel";
+    QTest::newRow("Japanese") << "ja_JP"
+                              << "ja" << QStringLiteral("キャンセル");
+    QTest::newRow("German") << "de_DE"
+                            << "de"
+                            << "Abbrechen";
+}
+
+void TestQtTranslations::followsTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    if (!language.isEmpty() && !haveCatalogue(language))
+        QSKIP("Qt's translations for this language are not installed (Debian: qt6-translations-l10n)");
+    // The application's own set goes first, so only this one speaks.
+    for (QtTranslations *installed : qApp->findChildren<QtTranslations *>())
+        installed->remove();
+    QtTranslations translations;
+    const int loaded = translations.install(QLocale(locale));
+    QCOMPARE(loaded > 0, !language.isEmpty());
+    QCOMPARE(cancelText(), cancel);
+    translations.remove();
+    QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+}
+
+int main(int argc, char *argv[])
+{
+    // A Japanese desktop, before the application reads its locale.
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qunsetenv("LANGUAGE");
+    qputenv("LANG", "ja_JP.UTF-8");
+    ZentrovaApplication app(argc, argv);
+    TestQtTranslations test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_qttranslations.moc"
