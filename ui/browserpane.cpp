@@ -1,6 +1,9 @@
 #include "ui/browserpane.h"
 
 #include "ui/browserpage.h"
+#include "ui/crashnotice.h"
+#include "ui/fullscreenmode.h"
+#include "ui/linkbubble.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -16,6 +19,10 @@ BrowserPane::BrowserPane(QWebEngineProfile *profile, QWidget *parent)
     m_page = new BrowserPage(profile, m_view);
     m_view->setPage(m_page);
     layout->addWidget(m_view, 1);
+
+    new FullScreenMode(m_page, this);
+    new LinkBubble(m_page, m_view);
+    new CrashNotice(m_page, m_view);
 }
 
 BrowserPane::~BrowserPane()

@@ -2,6 +2,7 @@
 
 #include "ui/browserpage.h"
 #include "ui/browserpane.h"
+#include "ui/pagewindows.h"
 #include "ui/processreaper.h"
 
 #include <QOpenGLWidget>
@@ -63,6 +64,8 @@ void TEdgeBrowser::finishCreation()
     m_profile = new QWebEngineProfile(profileName, this);
     m_pane = new BrowserPane(m_profile, this);
     layout()->addWidget(m_pane);
+    m_windows = new PageWindows(this);
+    m_windows->watch(m_pane);
     m_state = State::Ready;
 
     const QString held = std::exchange(m_held, QString());
@@ -105,6 +108,8 @@ void TEdgeBrowser::CloseBrowserProcess()
 void TEdgeBrowser::releaseEngine()
 {
     // Pages must go before their profile, or the engine warns and may misbehave.
+    delete m_windows;
+    m_windows = nullptr;
     delete m_pane;
     m_pane = nullptr;
     delete m_profile;

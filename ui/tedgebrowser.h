@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class BrowserPane;
+class PageWindows;
 class QWebEnginePage;
 class QWebEngineProfile;
 
@@ -34,6 +35,8 @@ public:
     // The page's area once the browser is ready; null before.
     BrowserPane *pane() const { return m_pane; }
     QWebEngineProfile *profile() const { return m_profile; }
+    // The windows its pages opened; null before ready.
+    PageWindows *pageWindows() const { return m_windows; }
 
 signals:
     void ready();
@@ -46,4 +49,5 @@ private:
     QString m_held;
     QWebEngineProfile *m_profile = nullptr;
     BrowserPane *m_pane = nullptr;
+    PageWindows *m_windows = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "settings/settingspath.h"
 #include "ui/clipaddress.h"
 #include "ui/entryrowlayout.h"
+#include "ui/fullscreenmode.h"
 #include "ui/tedgebrowser.h"
 #include "ui/windowbounds.h"
 
@@ -173,7 +174,7 @@ void Tmain::Button2Click(QObject *)
 void Tmain::FormCloseQuery(QObject *, bool &)
 {
     FormSettings current;
-    const QRect bounds = WindowBounds::outerBounds(this);
+    const QRect bounds = FullScreenMode::windowedOuterBounds(this);
     current.left = bounds.left();
     current.top = bounds.top();
     current.width = bounds.width();
