@@ -46,10 +46,14 @@ void LinkBubble::place()
     // Readable as typed: decoded escapes and international host names.
     const QString shown = QUrl(m_address).toDisplayString();
     const QRect page = m_view->geometry();
-    const int frame = contentsMargins().left() + contentsMargins().right();
-    const int widest = std::max(1, int(page.width() * widestShareOfPage) - frame);
-    setText(fontMetrics().elidedText(shown, Qt::ElideMiddle, widest));
+    const int widest = std::max(1, int(page.width() * widestShareOfPage));
+    setText(shown);
     adjustSize();
+    if (width() > widest) {
+        const int frame = width() - fontMetrics().horizontalAdvance(shown);
+        setText(fontMetrics().elidedText(shown, Qt::ElideMiddle, widest - frame));
+        adjustSize();
+    }
     move(page.left(), page.bottom() + 1 - height());
 }
 
