@@ -59,5 +59,8 @@ void PageWindows::open(QWebEngineNewWindowRequest &request, BrowserPane *opener)
     const QRect asked = request.requestedGeometry();
     window->resize(asked.isEmpty() ? opener->window()->size() : asked.size());
     request.openIn(window->pane()->page());
+    // Middle-click asks for a page in the background: the user stays where they were.
+    if (request.destination() == QWebEngineNewWindowRequest::InNewBackgroundTab)
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
 }

@@ -148,11 +148,13 @@ void TestNewWindows::pageOpensWindow_data()
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QSize>("pageSize"); // invalid: the opener's window size
+    QTest::addColumn<bool>("inFront");   // the new window takes the focus
 
-    QTest::newRow("target=_blank") << blankLink << Qt::LeftButton << "/popup/blank" << QSize();
+    QTest::newRow("target=_blank") << blankLink << Qt::LeftButton << "/popup/blank" << QSize() << true;
     QTest::newRow("window.open with a size")
-        << openButton << Qt::LeftButton << "/popup/sized" << QSize(420, 310);
-    QTest::newRow("middle-click") << middleLink << Qt::MiddleButton << "/popup/middle" << QSize();
+        << openButton << Qt::LeftButton << "/popup/sized" << QSize(420, 310) << true;
+    // As a background tab in a browser: the user stays on the page they were reading.
+    QTest::newRow("middle-click") << middleLink << Qt::MiddleButton << "/popup/middle" << QSize() << false;
 }
 
 void TestNewWindows::pageOpensWindow()
@@ -161,6 +163,7 @@ void TestNewWindows::pageOpensWindow()
     QFETCH(Qt::MouseButton, button);
     QFETCH(QString, target);
     QFETCH(QSize, pageSize);
+    QFETCH(bool, inFront);
 
     openFixture();
     if (QTest::currentTestFailed())
@@ -179,7 +182,11 @@ void TestNewWindows::pageOpensWindow()
     QVERIFY2(request->cookie.contains(QStringLiteral("fake_login=1")), qPrintable(request->cookie));
 
     QVERIFY(window->isWindow());
-    QTRY_VERIFY(window->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    if (inFront)
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+    else
+        QCOMPARE(QApplication::activeWindow(), m_window.get());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("fake twitch ") + target);
     QCOMPARE(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     const QSize expected = pageSize.isValid() ? pageSize : m_window->size();
