@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QWebEngineView>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -61,6 +62,8 @@ private slots:
     void cleanup();
     void clipFillsTheScreenAndComesBack_data();
     void clipFillsTheScreenAndComesBack();
+    void leavingThePageLeavesFullscreen_data();
+    void leavingThePageLeavesFullscreen();
     void closingInFullscreenKeepsWindowedBounds();
 
 private:
@@ -183,6 +186,39 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     // Bounds that come back late from the window manager would undo the restore.
     QTest::qWait(300);
     QCOMPARE(WindowBounds::outerBounds(w), outerBefore);
+}
+
+void TestFullScreen::leavingThePageLeavesFullscreen_data()
+{
+    QTest::addColumn<bool>("killed"); // otherwise the page navigates away
+
+    // The player moves on to another page by itself, as a clip list's autoplay does.
+    QTest::newRow("page navigates away") << false;
+    // A renderer that dies never asks to leave fullscreen.
+    QTest::newRow("renderer killed") << true;
+}
+
+void TestFullScreen::leavingThePageLeavesFullscreen()
+{
+    QFETCH(bool, killed);
+    m_window.reset();
+    openClip(false);
+    if (QTest::currentTestFailed())
+        return;
+    Tmain *w = m_window.get();
+    const QRect outerBefore = WindowBounds::outerBounds(w);
+    click(fullscreenButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+
+    if (killed) {
+        ::kill(pid_t(w->twview->page()->renderProcessPid()), SIGKILL);
+    } else {
+        evaluate(w->twview->page(), QStringLiteral("location.href = '/next'; 1"));
+        QVERIFY(m_site->waitForTarget(QStringLiteral("/next")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(WindowBounds::outerBounds(w), outerBefore, 10000);
+    QVERIFY(!w->GroupBox1->isHidden());
 }
 
 void TestFullScreen::closingInFullscreenKeepsWindowedBounds()
