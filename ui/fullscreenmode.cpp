@@ -4,9 +4,19 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWidget>
+
+#include <utility>
+
+namespace {
+// Long enough to read, short enough not to sit on the clip.
+constexpr int exitHintMs = 4000;
+constexpr int exitHintTop = 24;
+} // namespace
 
 FullScreenMode::FullScreenMode(QWebEnginePage *page, QWidget *pageArea)
     : QObject(pageArea),
@@ -63,6 +73,37 @@ void FullScreenMode::enter()
     m_window->setWindowState(m_stateBefore | Qt::WindowFullScreen);
     // Escape reaches whichever widget has the focus, the page's own most of the time.
     qApp->installEventFilter(this);
+    showExitHint();
+}
+
+// Nothing else on screen tells how to get the window back.
+void FullScreenMode::showExitHint()
+{
+    delete m_hint;
+    m_hint = new QLabel(QStringLiteral("全画面表示を終了するには Esc キーを押してください"), m_pageArea);
+    m_hint->setObjectName(QStringLiteral("fullScreenHint"));
+    QFont font = m_hint->font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * 3 / 2);
+    else
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    m_hint->setFont(font);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hint->setStyleSheet(
+        QStringLiteral("QLabel#fullScreenHint { background: rgba(32, 33, 36, 230); color: white;"
+                       " border-radius: 6px; padding: 10px 18px; }"));
+    placeExitHint();
+    m_hint->show();
+    m_hint->raise();
+    QTimer::singleShot(exitHintMs, m_hint, &QObject::deleteLater);
+}
+
+void FullScreenMode::placeExitHint()
+{
+    if (!m_hint)
+        return;
+    m_hint->adjustSize();
+    m_hint->move((m_pageArea->width() - m_hint->width()) / 2, exitHintTop);
 }
 
 void FullScreenMode::restore()
@@ -70,6 +111,7 @@ void FullScreenMode::restore()
     if (!isActive())
         return;
     qApp->removeEventFilter(this);
+    delete m_hint;
     QWidget *window = std::exchange(m_window, nullptr);
     window->setWindowState(m_stateBefore);
     if (!(m_stateBefore & (Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -83,6 +125,8 @@ void FullScreenMode::restore()
 
 bool FullScreenMode::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pageArea && event->type() == QEvent::Resize)
+        placeExitHint();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == m_window) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 
+class QLabel;
 class QWebEngineFullScreenRequest;
 class QWebEnginePage;
 class QWidget;
@@ -34,6 +35,8 @@ private:
     void handleRequest(QWebEngineFullScreenRequest request);
     void enter();
     void restore();
+    void showExitHint();
+    void placeExitHint();
 
     QWebEnginePage *m_page;
     QWidget *m_pageArea;
@@ -42,4 +45,5 @@ private:
     QRect m_geometryBefore;
     QRect m_outerBefore;
     QList<QPointer<QWidget>> m_hidden;
+    QPointer<QLabel> m_hint;
 };

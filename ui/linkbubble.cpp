@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <algorithm>
+
 namespace {
 // A long address is cut in its middle, so both the site and the end stay readable, to
 // leave the rest of the page's bottom edge uncovered.

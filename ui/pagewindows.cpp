@@ -8,6 +8,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 constexpr int rendererExitTimeoutMs = 2000;
 } // namespace

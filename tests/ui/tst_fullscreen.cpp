@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QWebEngineView>
 
@@ -158,6 +160,12 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
 
     click(fullscreenButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    // How to get out again, shown over the page for a few seconds from now on.
+    const QPointer<QLabel> hint = w->findChild<QLabel *>(QStringLiteral("fullScreenHint"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("全画面表示を終了するには Esc キーを押してください"));
+    QVERIFY(qAbs(hint->geometry().center().x() - w->twview->pane()->rect().center().x()) <= 1);
     QTRY_COMPARE_WITH_TIMEOUT(WindowBounds::outerBounds(w), screenPixels(w), 10000);
     QTRY_COMPARE(w->twview->pane()->view()->size(), w->screen()->geometry().size());
     QVERIFY(w->GroupBox1->isHidden());
@@ -180,6 +188,7 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     QCOMPARE(w->windowState() & ~Qt::WindowActive, stateBefore);
     QCOMPARE(w->geometry(), geometryBefore);
     QVERIFY(!w->GroupBox1->isHidden());
+    QVERIFY(hint.isNull());
     QTRY_COMPARE(evaluate(page, QStringLiteral("window.changes.join()")).toString(),
                  QStringLiteral("on,off"));
     evaluate(page, QStringLiteral("window.changes = []; 1"));
