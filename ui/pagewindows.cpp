@@ -51,6 +51,9 @@ QList<PageWindow *> PageWindows::windows() const
 
 void PageWindows::open(QWebEngineNewWindowRequest &request, BrowserPane *opener)
 {
+    // Windows no click or key asked for are pop-up advertising to browsers, which block them.
+    if (!request.isUserInitiated())
+        return;
     m_windows.removeAll(nullptr);
     auto *window = new PageWindow(opener->page()->profile());
     m_windows.append(window);

@@ -74,6 +74,7 @@ private slots:
     void cleanup();
     void pageOpensWindow_data();
     void pageOpensWindow();
+    void windowsNobodyAskedForAreBlocked();
     void scriptClosesItsWindow();
     void mainWindowTakesThemAlong();
 
@@ -118,19 +119,22 @@ void TestNewWindows::cleanup()
 void TestNewWindows::openFixture()
 {
     m_site->clear();
-    if (m_window)
+    if (!m_window) {
+        m_window = std::make_unique<Tmain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    const QString state = QStringLiteral("document.readyState + document.title");
+    if (mainPane() && evaluate(mainPane()->page(), state).toString() == QLatin1String("completenew windows"))
         return;
-    m_window = std::make_unique<Tmain>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     m_window->twlist->setFocus();
+    m_window->twlist->clearEditText();
     // An ID may carry a query: the clips path after it then goes to the server as such.
     QTest::keyClicks(m_window->twlist, fixture.mid(1) + QLatin1Char('?'));
     QTest::keyClick(m_window->twlist, Qt::Key_Return);
     QVERIFY(m_site->waitForTarget(fixture + QStringLiteral("?/clips?filter=clips&range=all")));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(mainPane()->page(), QStringLiteral("document.readyState + document.title")).toString(),
-        QStringLiteral("completenew windows"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(mainPane()->page(), state).toString(),
+                              QStringLiteral("completenew windows"), 20000);
 }
 
 PageWindow *TestNewWindows::waitForNewWindow()
@@ -198,6 +202,27 @@ void TestNewWindows::pageOpensWindow()
     QCOMPARE(mainPane()->page()->url(), mainUrl);
     QCOMPARE(historyItems(*m_window), history);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Zentrova"));
+}
+
+void TestNewWindows::windowsNobodyAskedForAreBlocked()
+{
+    openFixture();
+    if (QTest::currentTestFailed())
+        return;
+    const QString unasked = QStringLiteral("/_fixtures/newwindows-unasked.html");
+    m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv") + unasked);
+    QVERIFY(m_site->waitForTarget(unasked));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(mainPane()->page(), QStringLiteral("document.readyState + document.title")).toString(),
+        QStringLiteral("completeunasked window"), 20000);
+
+    // The window a click asks for comes after the one the page tried on loading.
+    click(mainPane(), blankLink);
+    PageWindow *asked = waitForNewWindow();
+    QVERIFY(asked);
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/popup/asked")));
+    QCOMPARE(windows(), QList<PageWindow *>({asked}));
+    QVERIFY(!m_site->hasTarget(QStringLiteral("/popup/unasked")));
 }
 
 void TestNewWindows::scriptClosesItsWindow()
