@@ -1,7 +1,10 @@
 #include "ui/browserpane.h"
 
 #include "ui/browserpage.h"
+#include "ui/crashnotice.h"
 #include "ui/findbar.h"
+#include "ui/fullscreenmode.h"
+#include "ui/linkbubble.h"
 #include "ui/permissionbar.h"
 #include "ui/permissionrequests.h"
 
@@ -29,6 +32,10 @@ BrowserPane::BrowserPane(QWebEngineProfile *profile, QWidget *parent)
     connect(permissions, &PermissionRequests::withdrawn, m_permissionBar, &PermissionBar::withdraw);
     connect(permissions, &PermissionRequests::allWithdrawn, m_permissionBar, &PermissionBar::withdrawAll);
     connect(m_permissionBar, &PermissionBar::answered, permissions, &PermissionRequests::answer);
+
+    new FullScreenMode(m_page, this);
+    new LinkBubble(m_page, m_view);
+    new CrashNotice(m_page, m_view);
 }
 
 BrowserPane::~BrowserPane()

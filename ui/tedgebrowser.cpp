@@ -3,6 +3,7 @@
 #include "ui/browserpage.h"
 #include "ui/browserpane.h"
 #include "ui/downloadbar.h"
+#include "ui/pagewindows.h"
 #include "ui/processreaper.h"
 
 #include <QOpenGLWidget>
@@ -66,6 +67,8 @@ void TEdgeBrowser::finishCreation()
     layout()->addWidget(m_pane);
     m_downloads = new DownloadBar(m_profile, this);
     layout()->addWidget(m_downloads);
+    m_windows = new PageWindows(this);
+    m_windows->watch(m_pane);
     m_state = State::Ready;
 
     const QString held = std::exchange(m_held, QString());
@@ -108,6 +111,8 @@ void TEdgeBrowser::CloseBrowserProcess()
 void TEdgeBrowser::releaseEngine()
 {
     // Pages and downloads must go before their profile, or the engine warns and may misbehave.
+    delete m_windows;
+    m_windows = nullptr;
     delete m_downloads;
     m_downloads = nullptr;
     delete m_pane;

@@ -5,6 +5,7 @@
 
 class BrowserPane;
 class DownloadBar;
+class PageWindows;
 class QWebEnginePage;
 class QWebEngineProfile;
 
@@ -37,6 +38,8 @@ public:
     QWebEngineProfile *profile() const { return m_profile; }
     // The profile's downloads, shown below the page; null before ready.
     DownloadBar *downloads() const { return m_downloads; }
+    // The windows its pages opened; null before ready.
+    PageWindows *pageWindows() const { return m_windows; }
 
 signals:
     void ready();
@@ -50,4 +53,5 @@ private:
     QWebEngineProfile *m_profile = nullptr;
     BrowserPane *m_pane = nullptr;
     DownloadBar *m_downloads = nullptr;
+    PageWindows *m_windows = nullptr;
 };

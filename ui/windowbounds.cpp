@@ -146,9 +146,8 @@ QRect outerBounds(const QWidget *window)
     return toScreenPixels(window->frameGeometry(), screenOf(window));
 }
 
-StoredBounds storedBounds(const QWidget *window)
+StoredBounds storedBounds(const QRect &bounds)
 {
-    const QRect bounds = outerBounds(window);
     StoredBounds stored;
     stored.top = bounds.top();
     stored.left = bounds.left();

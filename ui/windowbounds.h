@@ -20,8 +20,8 @@ QScreen *screenAt(const QRect &pixels);
 
 QRect outerBounds(const QWidget *window);
 
-// outerBounds() as the settings file stores it.
-StoredBounds storedBounds(const QWidget *window);
+// Outer bounds as the settings file stores them.
+StoredBounds storedBounds(const QRect &outer);
 
 // Applies stored bounds to a window that is not shown yet. A position is used only
 // where the rectangle touches a screen. With both coordinates the window opens there;

@@ -5,6 +5,7 @@
 #include "ui/browsershortcuts.h"
 #include "ui/clipaddress.h"
 #include "ui/entryrowlayout.h"
+#include "ui/fullscreenmode.h"
 #include "ui/tedgebrowser.h"
 #include "ui/windowbounds.h"
 
@@ -170,7 +171,7 @@ void Tmain::Button2Click(QObject *)
 void Tmain::FormCloseQuery(QObject *, bool &)
 {
     FormSettings current;
-    current.bounds = WindowBounds::storedBounds(this);
+    current.bounds = WindowBounds::storedBounds(FullScreenMode::windowedOuterBounds(this));
     current.items = historyModel()->stringList();
     QString error;
     const StoredHistory history = m_historyLoaded ? StoredHistory::Replace : StoredHistory::Keep;

@@ -121,6 +121,7 @@ private slots:
     void settingsSurviveRestarts();
     void loginSurvivesRestart();
     void stoppedRendererIsEnded();
+    void pageWindowsCloseWithTheProgram();
 
 private:
     void start();
@@ -372,6 +373,69 @@ void TestProgram::stoppedRendererIsEnded()
                  },
                  500),
              "an engine process outlived the program");
+}
+
+void TestProgram::pageWindowsCloseWithTheProgram()
+{
+    start();
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    const QString window = waitForWindow();
+    QVERIFY(!window.isEmpty());
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    // A fixture page as an ID: the query mark keeps the clips path out of its name.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+         QStringLiteral("_fixtures/newwindows-cover.html?")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY(m_site.waitForTarget(
+        QStringLiteral("/_fixtures/newwindows-cover.html?/clips?filter=clips&range=all")));
+
+    // The whole page is one target=_blank link; a click that comes before the page
+    // has drawn is lost, so click until the new window's page is asked for.
+    const QString popupTarget = QStringLiteral("/popup/cover");
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("300"),
+                 QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+            return m_site.waitForTarget(popupTarget, 2000);
+        },
+        20000));
+    QString popup;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            popup = run(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(m_program.processId()), QStringLiteral("--name"),
+                         QStringLiteral("^fake twitch /popup/cover$")});
+            return !popup.isEmpty();
+        },
+        20000));
+    // The program's icon, as the main window has it.
+    const QString icon =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_ICON")});
+    QCOMPARE(icon.section(QLatin1Char('='), 1).size(),
+             run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")})
+                 .section(QLatin1Char('='), 1)
+                 .size());
+    QVERIFY2(icon.size() > 1000, qPrintable(icon.left(200)));
+    const QList<qint64> tree = descendants(m_program.processId());
+
+    closeAndWait();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (qint64 pid : tree) {
+                         if (alive(pid))
+                             return false;
+                     }
+                     return true;
+                 },
+                 500),
+             "an engine process outlived the program");
+    // Only the main window's ID row counts: the fixture's ID and nothing from the other window.
+    QCOMPARE(stored().history, QStringLiteral("_fixtures/newwindows-cover.html?,"));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
