@@ -1,5 +1,6 @@
 // The browser keys and mouse buttons of the main window, pressed as a user would, with
 // the real web engine against the fake Twitch on loopback.
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "ui/browserpane.h"
 #include "ui/browsershortcuts.h"
@@ -79,7 +80,7 @@ private:
 
 void TestBrowserKeys::init()
 {
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
     m_site->clear();
 }
 
@@ -88,7 +89,7 @@ void TestBrowserKeys::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
 }
 
 Tmain *TestBrowserKeys::openWindow()

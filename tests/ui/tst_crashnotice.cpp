@@ -1,5 +1,6 @@
 // When the page's renderer is killed, the page area says so and offers a reload; the
 // reload, Open and Back each bring a live page back and the notice goes.
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "tests/support/pagescript.h"
 #include "ui/browserpane.h"
@@ -63,7 +64,7 @@ void TestCrashNotice::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
 }
 
 void TestCrashNotice::open(const QString &id)

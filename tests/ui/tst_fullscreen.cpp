@@ -1,7 +1,8 @@
 // A page's fullscreen request (a clip player's button) fills the screen with the page
 // alone; Escape or the page leaving fullscreen puts the window back exactly, and the
 // settings never learn the fullscreen size. Real engine, real clip, fake Twitch.
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "tests/support/pagescript.h"
 #include "ui/browserpane.h"
@@ -28,12 +29,6 @@ const QString fixture = QStringLiteral("/_fixtures/fullscreen-video.html");
 // Where the fixture puts its buttons, in page pixels.
 const QPoint playButton(80, 220);
 const QPoint fullscreenButton(240, 220);
-
-QString settingsFile()
-{
-    return QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
-}
-
 double clipTime(QWebEnginePage *page)
 {
     return evaluate(page, QStringLiteral("document.getElementById('clip').currentTime")).toDouble();
@@ -78,7 +73,7 @@ private:
 
 void TestFullScreen::init()
 {
-    QFile::remove(settingsFile());
+    QFile::remove(settingsFilePath());
     m_site->clear();
 }
 
@@ -91,7 +86,7 @@ void TestFullScreen::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFile());
+    QFile::remove(settingsFilePath());
 }
 
 // The main window on the fixture, normal or maximised, with the clip playing.
@@ -243,7 +238,7 @@ void TestFullScreen::closingInFullscreenKeepsWindowedBounds()
     QTRY_COMPARE_WITH_TIMEOUT(WindowBounds::outerBounds(w), screenPixels(w), 10000);
 
     QVERIFY(w->close());
-    MemIniFile file(settingsFile());
+    IniFile file(settingsFilePath());
     QString error;
     QVERIFY2(file.load(&error), qPrintable(error));
     const IniDocument &ini = file.document();

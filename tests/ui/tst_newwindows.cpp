@@ -1,7 +1,8 @@
 // Links with target=_blank, window.open and middle-click open windows of the program on
 // the same profile; a script closes its own window; the main window takes them all
 // along when it closes. Real engine against a fake Twitch.
-#include "settings/meminifile.h"
+#include "settings/inifile.h"
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "tests/support/pagescript.h"
 #include "tests/ui/historyitems.h"
@@ -31,11 +32,6 @@ const QPoint openButton(160, 80);
 const QPoint middleLink(160, 130);
 const QPoint closableButton(160, 180);
 const QPoint closeButtonInPopup(110, 30);
-
-QString settingsFile()
-{
-    return QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
-}
 
 QIcon distinctIcon()
 {
@@ -97,7 +93,7 @@ void TestNewWindows::initTestCase()
 
 void TestNewWindows::init()
 {
-    QFile::remove(settingsFile());
+    QFile::remove(settingsFilePath());
 }
 
 void TestNewWindows::cleanup()
@@ -112,7 +108,7 @@ void TestNewWindows::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFile());
+    QFile::remove(settingsFilePath());
 }
 
 // The main window on the fixture page, opened from the ID row as a user would.
@@ -267,7 +263,7 @@ void TestNewWindows::mainWindowTakesThemAlong()
         QVERIFY2(!top->isVisible(), qPrintable(top->windowTitle()));
 
     // The settings hold the main window's bounds and history, nothing of the others.
-    MemIniFile file(settingsFile());
+    IniFile file(settingsFilePath());
     QString error;
     QVERIFY2(file.load(&error), qPrintable(error));
     const IniDocument &ini = file.document();

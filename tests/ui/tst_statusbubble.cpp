@@ -1,6 +1,7 @@
 // Hovering a link shows its address at the bottom left of the page, over the page
 // without moving it, and the bubble goes when the pointer leaves the link. The pointer
 // is moved for real on the X server.
+#include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
 #include "tests/support/pagescript.h"
 #include "ui/browserpane.h"
@@ -64,7 +65,7 @@ void TestStatusBubble::cleanupTestCase()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+    QFile::remove(settingsFilePath());
 }
 
 void TestStatusBubble::pointTo(const QPoint &pagePoint)
