@@ -1,8 +1,9 @@
 #!/bin/bash
-# setup.sh run|test — for a fresh Debian 12 (or newer) machine, as root.
+# setup.sh run|test — for a fresh Debian 12 or 13 machine, as root.
 #   run:  installs what is missing, builds, and starts Zentrova.
 #   test: installs what the tests need too, builds, and runs every test with CTest.
 #         GUI tests start their own X server (Xvfb), so no display is needed.
+# ZENTROVA_WERROR=ON in the environment turns compiler warnings into errors (CI does).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -41,7 +42,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTROVA_WERROR="${ZENTROVA_WERROR:-OFF}"
 cmake --build build -j"$(nproc)"
 
 if [ "$mode" = test ]; then

@@ -2,27 +2,27 @@
 
 #include <QWidget>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 void showAsLaunched(QWidget *window)
 {
 #ifdef Q_OS_WIN
-    STARTUPINFOW info = {};
-    info.cb = sizeof(info);
-    GetStartupInfoW(&info);
-    if (info.dwFlags & STARTF_USESHOWWINDOW) {
-        if (info.wShowWindow == SW_SHOWMAXIMIZED) {
-            window->showMaximized();
-            return;
-        }
-        if (info.wShowWindow == SW_SHOWMINNOACTIVE) {
-            window->setAttribute(Qt::WA_ShowWithoutActivating);
-            window->showMinimized();
-            return;
-        }
-    }
+    showAs(window, requestedLaunchShow());
+#else
+    showAs(window, LaunchShow::Normal);
 #endif
+}
+
+void showAs(QWidget *window, LaunchShow how)
+{
+    switch (how) {
+    case LaunchShow::Maximized:
+        window->showMaximized();
+        return;
+    case LaunchShow::MinimizedWithoutActivation:
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->showMinimized();
+        return;
+    case LaunchShow::Normal:
+        break;
+    }
     window->show();
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/launchshow.h"
+
 class QWidget;
 
 // Shows the main window the way the launcher asked: maximised, or minimised without
 // taking focus, where the system passes such a request; normally otherwise.
 void showAsLaunched(QWidget *window);
+
+// Shows the window as `how` says; showAsLaunched with the request already read.
+void showAs(QWidget *window, LaunchShow how);

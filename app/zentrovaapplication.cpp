@@ -1,5 +1,6 @@
 #include "app/zentrovaapplication.h"
 
+#include "app/executableicon.h"
 #include "app/qttranslations.h"
 
 #include <QIcon>
@@ -9,12 +10,16 @@
 
 #include <exception>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
 const int iconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// A copy, so the image outlives the pixels it was read from.
+[[maybe_unused]] QImage toImage(const ExecutableIcon::Image &image)
+{
+    return QImage(reinterpret_cast<const uchar *>(image.pixels.data()), image.size, image.size,
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
+}
 
 QIcon applicationIcon()
 {
@@ -22,9 +27,9 @@ QIcon applicationIcon()
 #ifdef Q_OS_WIN
     // The executable's own icon resource, so the window matches Explorer and the taskbar.
     for (int size : iconSizes) {
-        if (auto h = static_cast<HICON>(
-                LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED)))
-            icon.addPixmap(QPixmap::fromImage(QImage::fromHICON(h)));
+        const ExecutableIcon::Image image = ExecutableIcon::load(L"MAINICON", size);
+        if (!image.pixels.empty())
+            icon.addPixmap(QPixmap::fromImage(toImage(image)));
     }
     if (!icon.isNull())
         return icon;

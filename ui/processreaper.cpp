@@ -1,13 +1,10 @@
+// The Unix side of ProcessReaper; processreaper_win.cpp is the Windows one.
 #include "ui/processreaper.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -15,39 +12,8 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 namespace ProcessReaper {
-
-#ifdef Q_OS_WIN
-
-bool isRunning(qint64 pid)
-{
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
-    if (!h)
-        return false;
-    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return running;
-}
-
-bool waitOrTerminate(qint64 pid, int timeoutMs)
-{
-    if (pid <= 0)
-        return false;
-    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, DWORD(pid));
-    if (!h)
-        return false;
-    bool terminated = false;
-    if (WaitForSingleObject(h, DWORD(timeoutMs)) == WAIT_TIMEOUT)
-        terminated = TerminateProcess(h, 1);
-    CloseHandle(h);
-    return terminated;
-}
-
-void endChildren(int) { }
-
-#else
 
 namespace {
 
@@ -103,7 +69,7 @@ bool reapAll(const QDeadlineTimer &deadline)
 
 } // namespace
 
-bool isRunning(qint64 pid)
+bool isRunning(std::int64_t pid)
 {
     if (pid <= 0)
         return false;
@@ -114,7 +80,7 @@ bool isRunning(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0;
 }
 
-bool waitOrTerminate(qint64 pid, int timeoutMs)
+bool waitOrTerminate(std::int64_t pid, int timeoutMs)
 {
     if (pid <= 0)
         return false;
@@ -139,7 +105,5 @@ void endChildren(int timeoutMs)
         ::kill(pid, SIGKILL);
     reapAll(QDeadlineTimer(timeoutMs));
 }
-
-#endif
 
 } // namespace ProcessReaper

@@ -1,0 +1,57 @@
+// The first showing of the main window as the launcher asked: normal, maximised, or
+// minimised without taking the focus from the window that has it.
+#include "app/startupstate.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+class TestStartupState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsAsAsked_data();
+    void showsAsAsked();
+};
+
+void TestStartupState::showsAsAsked_data()
+{
+    QTest::addColumn<LaunchShow>("how");
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::addColumn<bool>("takesFocus");
+    QTest::newRow("normal") << LaunchShow::Normal << Qt::WindowNoState << true;
+    QTest::newRow("maximised") << LaunchShow::Maximized << Qt::WindowMaximized << true;
+    QTest::newRow("minimised without activation")
+        << LaunchShow::MinimizedWithoutActivation << Qt::WindowMinimized << false;
+}
+
+void TestStartupState::showsAsAsked()
+{
+    QFETCH(LaunchShow, how);
+    QFETCH(Qt::WindowState, state);
+    QFETCH(bool, takesFocus);
+
+    // Another window has the focus, as the launcher's would.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("launcher"));
+    other.resize(200, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QWidget window;
+    window.resize(400, 300);
+    showAs(&window, how);
+    QVERIFY(window.isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowState(), Qt::WindowStates(state), 10000);
+    if (takesFocus) {
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    } else {
+        QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
+        // The window manager has handled the window by now: the launcher kept the focus.
+        QCOMPARE(QApplication::activeWindow(), &other);
+    }
+}
+
+QTEST_MAIN(TestStartupState)
+#include "tst_startupstate.moc"
