@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -89,12 +90,15 @@ char processState(qint64 pid)
 
 bool alive(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const char state = line.at(line.lastIndexOf(')') + 2);
-    return state != 'Z' && state != 'X';
+    const char state = processState(pid);
+    return state != 0 && state != 'Z' && state != 'X';
+}
+
+// The engine's helpers may take a moment to be reaped once the program has gone.
+bool allEnded(const QList<qint64> &pids)
+{
+    return QTest::qWaitFor(
+        [&] { return std::none_of(pids.begin(), pids.end(), [](qint64 pid) { return alive(pid); }); }, 500);
 }
 
 struct Bounds {
@@ -253,16 +257,7 @@ void TestProgram::startsOnHomeAndClosesCleanly()
     closeAndWait();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     for (qint64 pid : tree) {
-                         if (alive(pid))
-                             return false;
-                     }
-                     return true;
-                 },
-                 500),
-             "an engine process outlived the program");
+    QVERIFY2(allEnded(tree), "an engine process outlived the program");
 }
 
 void TestProgram::settingsSurviveRestarts()
@@ -363,16 +358,7 @@ void TestProgram::stoppedRendererIsEnded()
     QCOMPARE(m_program.exitCode(), 0);
     qInfo("exited %lld ms after the close request", took);
     QVERIFY2(took < closeWithStoppedRendererMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     for (qint64 pid : tree) {
-                         if (alive(pid))
-                             return false;
-                     }
-                     return true;
-                 },
-                 500),
-             "an engine process outlived the program");
+    QVERIFY2(allEnded(tree), "an engine process outlived the program");
 }
 
 void TestProgram::pageWindowsCloseWithTheProgram()
@@ -424,16 +410,7 @@ void TestProgram::pageWindowsCloseWithTheProgram()
     closeAndWait();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     for (qint64 pid : tree) {
-                         if (alive(pid))
-                             return false;
-                     }
-                     return true;
-                 },
-                 500),
-             "an engine process outlived the program");
+    QVERIFY2(allEnded(tree), "an engine process outlived the program");
     // Only the main window's ID row counts: the fixture's ID and nothing from the other window.
     QCOMPARE(stored().history, QStringLiteral("_fixtures/newwindows-cover.html?,"));
 }
