@@ -179,9 +179,10 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
         evaluate(page, QStringLiteral("document.exitFullscreen(); 1"));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    // The window manager reports the state and the frame separately, each when it gets to it.
     QTRY_COMPARE_WITH_TIMEOUT(WindowBounds::outerBounds(w), outerBefore, 10000);
-    QCOMPARE(w->windowState() & ~Qt::WindowActive, stateBefore);
-    QCOMPARE(w->geometry(), geometryBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(w->windowState() & ~Qt::WindowActive, stateBefore, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->geometry(), geometryBefore, 10000);
     QVERIFY(!w->GroupBox1->isHidden());
     QVERIFY(hint.isNull());
     QTRY_COMPARE(evaluate(page, QStringLiteral("window.changes.join()")).toString(),
