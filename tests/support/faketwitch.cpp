@@ -60,6 +60,16 @@ QByteArray FakeTwitch::chromiumFlags() const
         .toUtf8();
 }
 
+void FakeTwitch::clear()
+{
+    // The server logs a request before it answers, but the log may still sit in the pipe
+    // when the program that made it has ended; left there, it would count as a new one.
+    for (int i = 0; i < 20 && m_process.waitForReadyRead(50); ++i)
+        readOutput();
+    readOutput();
+    m_requests.clear();
+}
+
 void FakeTwitch::readOutput()
 {
     m_buffer += m_process.readAllStandardOutput();

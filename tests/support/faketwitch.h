@@ -31,7 +31,8 @@ public:
     QByteArray chromiumFlags() const;
 
     QList<Request> requests() const { return m_requests; }
-    void clear() { m_requests.clear(); }
+    // Forgets every request so far, including those still on their way from the server.
+    void clear();
     // Waits for a request to www.twitch.tv for exactly this target (path and query).
     bool waitForTarget(const QString &target, int timeoutMs = 20000);
     bool hasTarget(const QString &target) const;
