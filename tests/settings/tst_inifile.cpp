@@ -49,6 +49,11 @@ void writeSave(IniDocument &doc, int top, int left, int width, int height, const
 
 const QByteArray oldContent("[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Mine]\r\nkeep=me\r\n\r\n");
 
+// The child that saves as an unprivileged user never got as far as the save.
+bool childCouldNotTry(int code)
+{
+    return code == -1 || code == childprocess::cannotDropPrivileges || code == 10;
+}
 } // namespace
 
 class TestIniFile : public QObject
@@ -289,7 +294,7 @@ void TestIniFile::readOnlyFolderSavesInPlace()
     const QString folder = readOnlyFolder(dir);
     QString error;
     const int code = saveInReadOnlyFolder(folder, 0666, 0, &error);
-    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+    if (childCouldNotTry(code))
         QSKIP("an unprivileged user can't reach the temporary folder here");
     QVERIFY2(code == 0, qPrintable(QStringLiteral("%1: %2").arg(code).arg(error)));
     QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")),
@@ -306,7 +311,7 @@ void TestIniFile::readOnlyFolderAndFileFails()
     const QString folder = readOnlyFolder(dir);
     QString error;
     const int code = saveInReadOnlyFolder(folder, 0644, 0, &error);
-    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+    if (childCouldNotTry(code))
         QSKIP("an unprivileged user can't reach the temporary folder here");
     QCOMPARE(code, 20);
     QVERIFY(!error.isEmpty());
@@ -323,7 +328,7 @@ void TestIniFile::partialInPlaceWriteRestores()
     const QString folder = readOnlyFolder(dir);
     QString error;
     const int code = saveInReadOnlyFolder(folder, 0666, 4096, &error);
-    if (code == -1 || code == childprocess::cannotDropPrivileges || code == 10)
+    if (childCouldNotTry(code))
         QSKIP("an unprivileged user can't reach the temporary folder here");
     QCOMPARE(code, 20);
     QVERIFY(!error.isEmpty());
