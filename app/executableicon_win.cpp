@@ -1,4 +1,4 @@
-#include "app/executableicon.h"
+#include "executableicon.h"
 
 #include <windows.h>
 

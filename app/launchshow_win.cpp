@@ -1,4 +1,4 @@
-#include "app/launchshow.h"
+#include "launchshow.h"
 
 #include <windows.h>
 

@@ -1,9 +1,10 @@
 // Zentrova: program entry.
-#include "app/startupguard.h"
-#include "app/startupstate.h"
-#include "app/zentrovaapplication.h"
-#include "ui/processreaper.h"
-#include "ui/zentrovamain.h"
+#include "browserprofile.h"
+#include "processreaper.h"
+#include "startupguard.h"
+#include "startupstate.h"
+#include "zentrovaapplication.h"
+#include "zentrovamain.h"
 
 #include <exception>
 
@@ -17,7 +18,8 @@ int main(int argc, char *argv[])
     int exitCode = startupFailedExitCode;
     try {
         ZentrovaApplication app(argc, argv);
-        Tmain main;
+        BrowserProfile profile;
+        Tmain main(&profile);
         showAsLaunched(&main);
         startup.finish();
         exitCode = app.exec();

@@ -1,4 +1,4 @@
-#include "app/startupguard.h"
+#include "startupguard.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "app/startupstate.h"
+#include "startupstate.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/launchshow.h"
+#include "launchshow.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
-#include "app/zentrovaapplication.h"
+#include "zentrovaapplication.h"
 
-#include "app/executableicon.h"
-#include "app/qttranslations.h"
+#include "executableicon.h"
+#include "qttranslations.h"
 
 #include <QIcon>
 #include <QImage>

@@ -1,10 +1,10 @@
 // Times the ID history at a size no user types by hand: loading 100,000 IDs from the
 // settings file into the window, saving them, and the duplicate check of one Open.
 // Prints medians; run on Qt's offscreen platform (bench/history.sh does).
-#include "settings/formsettings.h"
-#include "settings/settingspath.h"
-#include "ui/tedgebrowser.h"
-#include "ui/zentrovamain.h"
+#include "formsettings.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
 
 #include <QApplication>
 #include <QComboBox>

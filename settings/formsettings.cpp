@@ -1,7 +1,7 @@
-#include "settings/formsettings.h"
+#include "formsettings.h"
 
-#include "settings/historyvalue.h"
-#include "settings/inifile.h"
+#include "historyvalue.h"
+#include "inifile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/storedbounds.h"
+#include "storedbounds.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "settings/historyvalue.h"
+#include "historyvalue.h"
 
 QString encodeHistory(const QStringList &items)
 {

@@ -1,4 +1,4 @@
-#include "settings/inicodec.h"
+#include "inicodec.h"
 
 #include <QStringConverter>
 

@@ -1,4 +1,4 @@
-#include "settings/inidocument.h"
+#include "inidocument.h"
 
 #include <limits>
 

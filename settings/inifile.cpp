@@ -1,4 +1,4 @@
-#include "settings/inifile.h"
+#include "inifile.h"
 
 #include <QFile>
 #include <QSaveFile>

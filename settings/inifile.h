@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/inicodec.h"
-#include "settings/inidocument.h"
+#include "inicodec.h"
+#include "inidocument.h"
 
 #include <QString>
 

@@ -1,18 +1,15 @@
-#include "settings/settingspath.h"
+#include "settingspath.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 QString settingsPathFor(const QString &executablePath)
 {
-    // Only a dot in the file name marks an extension, not one in a folder name.
-    qsizetype nameStart = executablePath.lastIndexOf(QLatin1Char('/')) + 1;
-#ifdef Q_OS_WIN
-    nameStart = qMax(nameStart, executablePath.lastIndexOf(QLatin1Char('\\')) + 1);
-    nameStart = qMax(nameStart, executablePath.lastIndexOf(QLatin1Char(':')) + 1);
-#endif
-    const qsizetype dot = executablePath.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot >= nameStart ? executablePath.left(dot) : executablePath;
-    return base + QLatin1String(".ini");
+    // The folder part as given (relative stays relative), then the name without its
+    // last extension.
+    const QFileInfo executable(executablePath);
+    const QString folder = executablePath.left(executablePath.size() - executable.fileName().size());
+    return folder + executable.completeBaseName() + QLatin1String(".ini");
 }
 
 QString settingsFilePath()

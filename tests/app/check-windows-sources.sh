@@ -1,8 +1,8 @@
 #!/bin/bash
 # check-windows-sources.sh SOURCE_DIR SCRATCH_DIR: the Windows-only sources (*_win.cpp)
 # compile for 64-bit Windows with MinGW, warnings as errors, against MinGW's own Windows
-# headers and no Qt at all (only the project root is an include path, so a Qt include
-# fails), and link into one program with the Windows libraries the build names.
+# headers and no Qt at all (only the folders holding them are include paths, so a Qt
+# include fails), and link into one program with the Windows libraries the build names.
 # Also checks that the build adds each of them, and that no other source includes
 # <windows.h>, so all the Windows API code is in the files checked here.
 set -uo pipefail
@@ -12,12 +12,13 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 cxx=x86_64-w64-mingw32-g++-posix
 command -v "$cxx" > /dev/null || { echo "FAIL: $cxx missing (apt-get install g++-mingw-w64-x86-64)"; exit 1; }
-flags=(-std=c++17 -Wall -Wextra -Werror -I"$src")
+folders=(app platform settings)
+flags=(-std=c++17 -Wall -Wextra -Werror -I"$src/app" -I"$src/platform")
 
 fail=0
-mapfile -t sources < <(cd "$src" && find app ui settings -name '*_win.cpp' | sort)
+mapfile -t sources < <(cd "$src" && find "${folders[@]}" -name '*_win.cpp' | sort)
 if [ ${#sources[@]} -eq 0 ]; then
-    echo "FAIL: no *_win.cpp sources under app, ui, settings"
+    echo "FAIL: no *_win.cpp sources under ${folders[*]}"
     exit 1
 fi
 
@@ -49,7 +50,7 @@ if [ $fail -eq 0 ]; then
     fi
 fi
 
-others=$(cd "$src" && grep -rlE '^\s*#\s*include\s*<windows\.h>' app ui settings | grep -v '_win\.cpp$')
+others=$(cd "$src" && grep -rlE '^\s*#\s*include\s*<windows\.h>' app browser downloads mainwindow permissions platform settings | grep -v '_win\.cpp$')
 if [ -n "$others" ]; then
     echo "FAIL: the Windows API is used outside the *_win.cpp files:"
     echo "$others"

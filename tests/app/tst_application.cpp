@@ -1,6 +1,6 @@
 // The application object's error report: an exception from an event handler is
 // shown with its text and the program carries on.
-#include "app/zentrovaapplication.h"
+#include "zentrovaapplication.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,8 +1,9 @@
 // The real program, started as a user would, on a private X server with a window
 // manager, against a fake Twitch on loopback.
-#include "settings/inifile.h"
-#include "settings/settingspath.h"
-#include "tests/support/faketwitch.h"
+#include "faketwitch.h"
+#include "inifile.h"
+#include "processtable.h"
+#include "settingspath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,29 +38,7 @@ QString run(const QString &program, const QStringList &args)
 // Every process below pid, the engine's helpers included.
 QList<qint64> descendants(qint64 pid)
 {
-    QMultiHash<qint64, qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 child = entry.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children.insert(fields.at(1).toLongLong(), child);
-    }
-    QList<qint64> found;
-    QList<qint64> queue {pid};
-    while (!queue.isEmpty()) {
-        for (qint64 child : children.values(queue.takeFirst())) {
-            found << child;
-            queue << child;
-        }
-    }
-    return found;
+    return ProcessTable::descendantsOf(pid);
 }
 
 // The engine's renderers: the zygote processes are the program's children, and the
@@ -68,12 +47,8 @@ QList<qint64> renderers(qint64 pid)
 {
     QList<qint64> found;
     for (qint64 child : descendants(pid)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() != pid)
+        const std::optional<ProcessTable::Entry> entry = ProcessTable::read(child);
+        if (entry && entry->parent != pid)
             found << child;
     }
     return found;
@@ -81,17 +56,13 @@ QList<qint64> renderers(qint64 pid)
 
 char processState(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    return line.at(line.lastIndexOf(')') + 2);
+    const std::optional<ProcessTable::Entry> entry = ProcessTable::read(pid);
+    return entry ? entry->state : 0;
 }
 
 bool alive(qint64 pid)
 {
-    const char state = processState(pid);
-    return state != 0 && state != 'Z' && state != 'X';
+    return ProcessTable::isAlive(pid);
 }
 
 // The engine's helpers may take a moment to be reaped once the program has gone.

@@ -1,7 +1,7 @@
 // Qt's own texts follow the user's language: the application object loads Qt's
 // translations for the system locale, and a C or English locale keeps them English.
-#include "app/qttranslations.h"
-#include "app/zentrovaapplication.h"
+#include "qttranslations.h"
+#include "zentrovaapplication.h"
 
 #include <QDir>
 #include <QLibraryInfo>

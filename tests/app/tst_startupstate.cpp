@@ -1,6 +1,6 @@
 // The first showing of the main window as the launcher asked: normal, maximised, or
 // minimised without taking the focus from the window that has it.
-#include "app/startupstate.h"
+#include "startupstate.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,16 +1,16 @@
 // Links the Windows-only sources into one program (never run), so a definition that
 // drifts from its declaration, or a Windows library the build would need to name,
 // shows up without a Windows build. Used by check-windows-sources.sh.
-#include "app/executableicon.h"
-#include "app/launchshow.h"
-#include "ui/processreaper.h"
+#include "executableicon.h"
+#include "launchshow.h"
+#include "processreaper.h"
 
 int main()
 {
     const bool maximized = requestedLaunchShow() == LaunchShow::Maximized;
     const bool iconFound = ExecutableIcon::load(L"MAINICON", 16).size > 0;
     const bool running = ProcessReaper::isRunning(0);
-    const bool terminated = ProcessReaper::waitOrTerminate(0, 0);
+    const bool terminated = ProcessReaper::waitAllOrTerminate({0}, 0) > 0;
     ProcessReaper::endChildren(0);
     return maximized || iconFound || running || terminated ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 // The window's load and save over the settings file.
-#include "settings/formsettings.h"
+#include "formsettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "settings/historyvalue.h"
-#include "settings/inidocument.h"
+#include "historyvalue.h"
+#include "inidocument.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "settings/inicodec.h"
-#include "settings/inidocument.h"
+#include "inicodec.h"
+#include "inidocument.h"
 
 #include <QtTest>
 

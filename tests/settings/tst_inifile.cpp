@@ -1,5 +1,5 @@
-#include "settings/inifile.h"
-#include "tests/settings/childprocess.h"
+#include "childprocess.h"
+#include "inifile.h"
 
 #include <QDir>
 #include <QFile>

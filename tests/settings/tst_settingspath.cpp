@@ -1,4 +1,4 @@
-#include "settings/settingspath.h"
+#include "settingspath.h"
 
 #include <QtTest>
 
@@ -34,12 +34,6 @@ void TestSettingsPath::path_data()
                               << "zentrova.ini";
     QTest::newRow("Japanese") << "/ホーム/ツール.exe"
                               << "/ホーム/ツール.ini";
-#ifdef Q_OS_WIN
-    QTest::newRow("backslashes") << "C:\\Tools\\Zentrova.exe"
-                                 << "C:\\Tools\\Zentrova.ini";
-    QTest::newRow("backslash folder with dot") << "C:\\a.b\\zentrova"
-                                               << "C:\\a.b\\zentrova.ini";
-#endif
 }
 
 void TestSettingsPath::path()

@@ -1,4 +1,4 @@
-#include "tests/support/faketwitch.h"
+#include "faketwitch.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

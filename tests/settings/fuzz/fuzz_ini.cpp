@@ -1,8 +1,8 @@
 // Reader and writer of the settings file under arbitrary bytes: nothing may
 // crash, and a file written once must read back into the very same bytes.
-#include "settings/historyvalue.h"
-#include "settings/inicodec.h"
-#include "settings/inidocument.h"
+#include "historyvalue.h"
+#include "inicodec.h"
+#include "inidocument.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+class BrowserProfile;
+class PermissionRequests;
+
+// A page with what a browser gives its pages beyond the engine's bare defaults. Every
+// page the program shows, in the main window or a window a page opened, is one of these.
+class BrowserPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    explicit BrowserPage(BrowserProfile *profile, QObject *parent = nullptr);
+
+    PermissionRequests *permissions() const { return m_permissions; }
+
+private:
+    PermissionRequests *m_permissions;
+};

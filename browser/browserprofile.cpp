@@ -1,0 +1,71 @@
+#include "browserprofile.h"
+
+#include "browserpage.h"
+#include "browserpane.h"
+#include "downloads.h"
+#include "pagewindow.h"
+#include "pagewindows.h"
+#include "permissionstore.h"
+#include "processreaper.h"
+
+#include <QWebEngineProfile>
+
+#include <algorithm>
+
+namespace {
+// Qt's default profile is off the record; a named one keeps cookies and logins in the
+// engine's own per-user storage, like a system browser does.
+const QString storageName = QStringLiteral("Default");
+// A released page's renderer exits within some tens of milliseconds; one that has not
+// after this long is stuck.
+constexpr int rendererExitTimeoutMs = 2000;
+} // namespace
+
+BrowserProfile::BrowserProfile(QObject *parent)
+    : QObject(parent),
+      m_engine(new QWebEngineProfile(storageName, this)),
+      m_permissions(new PermissionStore(this)),
+      m_downloads(new Downloads(m_engine, this)),
+      m_windows(new PageWindows(this, this))
+{
+    PermissionStore::keepAnswersIn(m_engine);
+}
+
+BrowserProfile::~BrowserProfile()
+{
+    // Pages and downloads must go before their engine profile, or the engine warns and
+    // may misbehave.
+    QList<BrowserPage *> pages;
+    for (PageWindow *window : m_windows->windows())
+        pages.append(window->pane()->page());
+    releasePages(pages, [this] { m_windows->closeAll(); });
+    delete m_windows;
+    delete m_downloads;
+    delete m_engine;
+}
+
+void BrowserProfile::track(BrowserPage *page)
+{
+    m_pages.removeAll(nullptr);
+    m_pages.append(page);
+}
+
+void BrowserProfile::releasePages(const QList<BrowserPage *> &pages, const std::function<void()> &release)
+{
+    std::vector<std::int64_t> renderers;
+    for (BrowserPage *page : pages) {
+        if (page && page->renderProcessPid() > 0)
+            renderers.push_back(page->renderProcessPid());
+    }
+    release();
+    // Pages of one site share a renderer: one that still serves a page left open is no
+    // one's to end.
+    for (const QPointer<BrowserPage> &page : std::as_const(m_pages)) {
+        if (page)
+            renderers.erase(std::remove(renderers.begin(), renderers.end(), page->renderProcessPid()),
+                            renderers.end());
+    }
+    std::sort(renderers.begin(), renderers.end());
+    renderers.erase(std::unique(renderers.begin(), renderers.end()), renderers.end());
+    ProcessReaper::waitAllOrTerminate(renderers, rendererExitTimeoutMs);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class BrowserPage;
+class Downloads;
+class PageWindows;
+class PermissionStore;
+class QWebEngineProfile;
+
+// The program's one browser profile: the engine's named profile (cookies, logins and
+// site storage kept on disk per user), its downloads, the user's permission answers
+// and the windows its pages open. Made once and handed to every browser host; it must
+// outlive them all.
+class BrowserProfile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BrowserProfile(QObject *parent = nullptr);
+    ~BrowserProfile() override;
+
+    QWebEngineProfile *engineProfile() const { return m_engine; }
+    Downloads *downloads() const { return m_downloads; }
+    PermissionStore *permissions() const { return m_permissions; }
+    PageWindows *pageWindows() const { return m_windows; }
+
+    // Every page shown for this profile registers here, so that closing one window
+    // knows which renderers still serve another.
+    void track(BrowserPage *page);
+
+    // Runs `release`, which deletes pages, then waits once, against one deadline, for
+    // the renderers that served them to exit; a renderer still serving a page that is
+    // left is not waited for, and one still running at the deadline is killed.
+    void releasePages(const QList<BrowserPage *> &pages, const std::function<void()> &release);
+
+private:
+    QWebEngineProfile *m_engine;
+    PermissionStore *m_permissions;
+    Downloads *m_downloads;
+    PageWindows *m_windows;
+    QList<QPointer<BrowserPage>> m_pages;
+};

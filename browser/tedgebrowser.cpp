@@ -1,0 +1,138 @@
+#include "tedgebrowser.h"
+
+#include "browserpage.h"
+#include "browserpane.h"
+#include "browserprofile.h"
+#include "downloadbar.h"
+#include "downloads.h"
+#include "fullscreenmode.h"
+#include "pagewindow.h"
+#include "pagewindows.h"
+#include "screengeometry.h"
+
+#include <QOpenGLWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+namespace {
+bool isBlank(const QString &address)
+{
+    for (const QChar c : address) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+TEdgeBrowser::TEdgeBrowser(BrowserProfile *profile, QWidget *parent)
+    : QWidget(parent),
+      m_profile(profile)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    // The engine's view draws through OpenGL. Qt re-creates a shown window's native
+    // window when such a child first arrives, which drops a close request sent
+    // meanwhile and makes the window flicker; a GL child that is never shown makes
+    // the window OpenGL-ready from its creation on.
+    auto *glReady = new QOpenGLWidget(this);
+    glReady->hide();
+}
+
+TEdgeBrowser::~TEdgeBrowser()
+{
+    releaseEngine();
+}
+
+void TEdgeBrowser::CreateWebView()
+{
+    if (m_state != State::NotCreated)
+        return;
+    m_state = State::Creating;
+    QTimer::singleShot(0, this, &TEdgeBrowser::finishCreation);
+}
+
+void TEdgeBrowser::finishCreation()
+{
+    if (m_state != State::Creating)
+        return;
+    m_pane = new BrowserPane(m_profile, this);
+    layout()->addWidget(m_pane);
+    m_downloads = new DownloadBar(this);
+    layout()->addWidget(m_downloads);
+    m_profile->downloads()->addBar(m_downloads, [this](const QWebEnginePage *page) {
+        return (m_pane && page == m_pane->page()) || m_profile->pageWindows()->holds(page, this);
+    });
+    m_profile->pageWindows()->watch(m_pane, this);
+    connect(m_pane->fullScreen(), &FullScreenMode::activeChanged, this, [this](bool active) {
+        // Only the page fills the screen; the bar comes back if it has something to show.
+        m_downloads->setVisible(!active && !m_downloads->rows().isEmpty());
+        emit fullScreenChanged(active);
+    });
+    m_state = State::Ready;
+
+    const QString held = std::exchange(m_held, QString());
+    if (!held.isEmpty())
+        m_pane->view()->load(QUrl(held));
+    emit ready();
+}
+
+void TEdgeBrowser::Navigate(const QString &address)
+{
+    if (m_state == State::Ready) {
+        m_pane->view()->load(QUrl(address));
+        return;
+    }
+    if (m_state == State::NotCreated)
+        CreateWebView();
+    if (!isBlank(address))
+        m_held = address;
+}
+
+void TEdgeBrowser::GoBack()
+{
+    if (m_state == State::Ready && page()->history()->canGoBack())
+        page()->history()->back();
+}
+
+QWebEnginePage *TEdgeBrowser::page() const
+{
+    return m_pane ? m_pane->page() : nullptr;
+}
+
+QList<PageWindow *> TEdgeBrowser::pageWindows() const
+{
+    return m_profile->pageWindows()->windowsOf(this);
+}
+
+QRect TEdgeBrowser::windowedOuterBounds() const
+{
+    return m_pane ? m_pane->fullScreen()->windowedOuterBounds() : ScreenGeometry::outerBounds(window());
+}
+
+void TEdgeBrowser::CloseBrowserProcess()
+{
+    releaseEngine();
+}
+
+void TEdgeBrowser::releaseEngine()
+{
+    if (m_pane) {
+        QList<BrowserPage *> pages {m_pane->page()};
+        for (PageWindow *window : pageWindows())
+            pages.append(window->pane()->page());
+        m_profile->releasePages(pages, [this] {
+            m_profile->pageWindows()->closeFor(this);
+            delete m_downloads;
+            m_downloads = nullptr;
+            delete m_pane;
+            m_pane = nullptr;
+        });
+    }
+    m_held.clear();
+    m_state = State::NotCreated;
+}

@@ -1,0 +1,221 @@
+#include "zentrovamain.h"
+
+#include "clipaddress.h"
+#include "entryrowlayout.h"
+#include "formsettings.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "windowbounds.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace {
+// Design units (96 ppi); Qt scales them to the monitor.
+constexpr int designClientWidth = 783;
+constexpr int designClientHeight = 673;
+constexpr int groupBoxHeight = 41;
+constexpr int openButtonWidth = 88;
+constexpr int backButtonWidth = 75;
+constexpr int buttonHeight = 24;
+} // namespace
+
+Tmain::Tmain(BrowserProfile *profile, QWidget *parent)
+    : QWidget(parent)
+{
+    buildControls(profile);
+    FormCreate(this);
+}
+
+void Tmain::buildControls(BrowserProfile *profile)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Zentrova"));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("TwitchID入力欄"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedHeight(groupBoxHeight);
+    // A framed box with its caption set into the top edge, as the design shows it;
+    // Fusion would put the caption above a frame that the entry row then covers.
+    GroupBox1->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       " left: 7px; padding: 0 2px; }"));
+
+    twlist = new QComboBox(GroupBox1);
+    twlist->setObjectName(QStringLiteral("twlist"));
+    twlist->setEditable(true);
+    // The history is added to by Open alone; the combo box must not insert on Enter.
+    twlist->setInsertPolicy(QComboBox::NoInsert);
+    twlist->setModel(new QStringListModel(twlist));
+    twlist->setMaxVisibleItems(8);
+    // Sizing to contents would measure every history entry.
+    twlist->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    twlist->setMinimumContentsLength(0);
+    twlist->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    twlist->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    twlist->installEventFilter(this);
+    // On losing focus the combo box would swap the typed text for an entry that matches
+    // it case-insensitively (abc becomes ABC before Open is clicked); IDs are
+    // case-sensitive here.
+    QObject::disconnect(twlist->lineEdit(), SIGNAL(editingFinished()), twlist, nullptr);
+
+    Button1 = new QPushButton(QStringLiteral("開く(&O)"), GroupBox1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFixedSize(openButtonWidth, buttonHeight);
+    Button2 = new QPushButton(QStringLiteral("戻る(&B)"), GroupBox1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setFixedSize(backButtonWidth, buttonHeight);
+    for (QPushButton *button : {Button1, Button2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    auto *row = new EntryRowLayout(GroupBox1, QMargins(2, 15, 2, 2));
+    row->setFillWidget(twlist);
+    row->addPinnedWidget(Button1);
+    row->addPinnedWidget(Button2);
+
+    twview = new TEdgeBrowser(profile, this);
+    twview->setObjectName(QStringLiteral("twview"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(GroupBox1);
+    column->addWidget(twview, 1);
+
+    // Children of a styled box don't inherit the window's font; give it to them.
+    for (QWidget *control : std::initializer_list<QWidget *> {twlist, Button1, Button2})
+        control->setFont(font);
+
+    setTabOrder(twlist, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, twview);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    // A page in fullscreen fills the screen alone.
+    connect(twview, &TEdgeBrowser::fullScreenChanged, GroupBox1,
+            [this](bool fullScreen) { GroupBox1->setVisible(!fullScreen); });
+
+    resize(designClientWidth, designClientHeight);
+}
+
+QStringListModel *Tmain::historyModel() const
+{
+    return static_cast<QStringListModel *>(twlist->model());
+}
+
+void Tmain::FormCreate(QObject *)
+{
+    QString error;
+    FormSettings stored;
+    m_historyLoaded = loadFormSettings(settingsFilePath(), &stored, &error);
+    if (!m_historyLoaded)
+        QMessageBox::warning(this, windowTitle(), error);
+
+    WindowBounds::applyOuterBounds(this, stored.bounds);
+    historyModel()->setStringList(stored.items);
+    twlist->setCurrentIndex(-1);
+    twlist->clearEditText();
+}
+
+void Tmain::FormShow(QObject *)
+{
+    pris = ClipAddress::baseAddress();
+    twview->CreateWebView();
+    twview->Navigate(pris);
+}
+
+void Tmain::Button1Click(QObject *)
+{
+    if (twlist->currentText().isEmpty())
+        return;
+    twview->Navigate(ClipAddress::clipsAddress(pris, twlist->currentText()));
+    const QString id = twlist->currentText();
+    if (ClipAddress::historyAccepts(historyModel()->stringList(), id))
+        twlist->addItem(id);
+}
+
+void Tmain::twlistKeyPress(QObject *, QChar &Key)
+{
+    if (Key == QChar(13)) {
+        Key = QChar(0);
+        Button1->click();
+    }
+}
+
+void Tmain::Button2Click(QObject *)
+{
+    twview->GoBack();
+}
+
+void Tmain::FormCloseQuery(QObject *, bool &)
+{
+    FormSettings current;
+    current.bounds = WindowBounds::storedBounds(twview->windowedOuterBounds());
+    current.items = historyModel()->stringList();
+    QString error;
+    const StoredHistory history = m_historyLoaded ? StoredHistory::Replace : StoredHistory::Keep;
+    if (!saveFormSettings(settingsFilePath(), current, history, &error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+void Tmain::FormClose(QObject *, CloseAction &)
+{
+    twview->CloseBrowserProcess();
+}
+
+void Tmain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Restoring from the taskbar is a spontaneous show; only a real showing counts.
+    if (!event->spontaneous())
+        FormShow(this);
+}
+
+void Tmain::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(this, canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    CloseAction action = CloseAction::Hide;
+    FormClose(this, action);
+    event->accept();
+}
+
+bool Tmain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Return must be caught on the combo box itself: it forwards keys to its line
+    // edit, which would otherwise swap in a completed entry's own case first.
+    if (watched == twlist && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QChar typed = key->text().at(0);
+            twlistKeyPress(twlist, typed);
+            if (typed.isNull())
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

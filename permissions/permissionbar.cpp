@@ -1,0 +1,77 @@
+#include "permissionbar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+PermissionBar::PermissionBar(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+    setPalette(pal);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    m_question = new QLabel(this);
+    m_question->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_question, 1);
+    m_allow = new QPushButton(QStringLiteral("許可"), this);
+    m_block = new QPushButton(QStringLiteral("ブロック"), this);
+    layout->addWidget(m_allow);
+    layout->addWidget(m_block);
+    hide();
+
+    connect(m_allow, &QPushButton::clicked, this, [this] { answer(true); });
+    connect(m_block, &QPushButton::clicked, this, [this] { answer(false); });
+}
+
+void PermissionBar::ask(const PermissionRequest &request)
+{
+    for (const PermissionRequest &queued : std::as_const(m_queue)) {
+        if (queued.sameAs(request))
+            return;
+    }
+    m_queue.append(request);
+    showFirst();
+}
+
+void PermissionBar::withdraw(const QUrl &origin, SiteFeature feature)
+{
+    m_queue.removeIf([&](const PermissionRequest &r) { return r.origin == origin && r.feature == feature; });
+    showFirst();
+}
+
+void PermissionBar::withdrawAll()
+{
+    m_queue.clear();
+    showFirst();
+}
+
+QString PermissionBar::question() const
+{
+    return isVisible() ? m_question->text() : QString();
+}
+
+void PermissionBar::answer(bool granted)
+{
+    if (m_queue.isEmpty())
+        return;
+    const PermissionRequest request = m_queue.takeFirst();
+    showFirst();
+    emit answered(request, granted);
+}
+
+void PermissionBar::showFirst()
+{
+    if (m_queue.isEmpty()) {
+        hide();
+        return;
+    }
+    const PermissionRequest &first = m_queue.constFirst();
+    m_question->setText(SiteFeatures::question(first.origin, first.feature));
+    show();
+}

@@ -1,0 +1,454 @@
+// The browser keys and mouse buttons of the main window, pressed as a user would, with
+// the real web engine against the fake Twitch on loopback.
+#include "browserpane.h"
+#include "browsershortcuts.h"
+#include "devtoolswindow.h"
+#include "enginetestmain.h"
+#include "findbar.h"
+#include "pageprinter.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+const QString site = QStringLiteral("https://www.twitch.tv");
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral("/_fixtures/") + name;
+}
+
+bool near(double a, double b)
+{
+    return qAbs(a - b) < 0.001;
+}
+} // namespace
+
+class TestBrowserKeys : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestBrowserKeys(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void reloadKeys();
+    void historyKeysAndMouseButtons();
+    void zoomKeys();
+    void findBar();
+    void printsToPdf();
+    void devToolsWindow();
+    void escapeStopsLoadingOnly();
+    void entryBoxKeepsItsKeys();
+
+private:
+    Tmain *openWindow();
+    QWebEnginePage *page() const { return m_window->twview->page(); }
+    QWebEngineView *view() const { return m_window->twview->pane()->view(); }
+    BrowserShortcuts *shortcuts() const;
+    bool load(const QString &target);
+    void focusPage();
+    void focusEntry();
+    // A key as the keyboard sends it: to whatever has the focus.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    FakeTwitch *m_site;
+    std::unique_ptr<Tmain> m_window;
+};
+
+void TestBrowserKeys::init()
+{
+    QFile::remove(settingsFilePath());
+    m_site->clear();
+}
+
+void TestBrowserKeys::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
+}
+
+Tmain *TestBrowserKeys::openWindow()
+{
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window->show();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("main window did not become active");
+    if (!QTest::qWaitFor([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000))
+        qWarning("browser did not become ready");
+    return m_window.get();
+}
+
+BrowserShortcuts *TestBrowserKeys::shortcuts() const
+{
+    return m_window->twview->pane()->shortcuts();
+}
+
+bool TestBrowserKeys::load(const QString &target)
+{
+    QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
+    m_window->twview->Navigate(site + target);
+    return QTest::qWaitFor([&] { return !loaded.isEmpty() && page()->url() == QUrl(site + target); }, 20000);
+}
+
+void TestBrowserKeys::focusPage()
+{
+    view()->setFocus();
+    QVERIFY(QTest::qWaitFor([this] { return QApplication::focusWidget() == view()->focusProxy(); }));
+}
+
+void TestBrowserKeys::focusEntry()
+{
+    m_window->twlist->setFocus();
+    QVERIFY(QTest::qWaitFor([this] { return m_window->twlist->hasFocus(); }));
+}
+
+void TestBrowserKeys::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+void TestBrowserKeys::reloadKeys()
+{
+    struct Press {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool inEntry; // focus in the entry box instead of the page
+    };
+    const Press presses[] = {
+        {"F5", Qt::Key_F5, {}, false},
+        {"Ctrl+R", Qt::Key_R, Qt::ControlModifier, false},
+        {"Shift+F5, ignoring the cache", Qt::Key_F5, Qt::ShiftModifier, false},
+        {"Ctrl+Shift+R, ignoring the cache", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {"F5 from the entry box", Qt::Key_F5, {}, true},
+        {"Ctrl+R from the entry box", Qt::Key_R, Qt::ControlModifier, true},
+    };
+
+    openWindow();
+    const QString target = fixture(QStringLiteral("ok.html"));
+    QVERIFY(load(target));
+    int seen = 1;
+    QCOMPARE(m_site->countTarget(target), seen);
+    for (const Press &p : presses) {
+        if (p.inEntry)
+            focusEntry();
+        else
+            focusPage();
+        press(p.key, p.modifiers);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_site->countTarget(target) == seen + 1, p.name, 20000);
+        ++seen;
+        QVERIFY2(m_window->twlist->currentText().isEmpty(), p.name); // the keys typed nothing
+    }
+}
+
+void TestBrowserKeys::historyKeysAndMouseButtons()
+{
+    openWindow();
+    const QString a = QStringLiteral("/keys/a"), b = QStringLiteral("/keys/b"), c = QStringLiteral("/keys/c");
+    for (const QString &target : {a, b, c})
+        QVERIFY(load(target));
+    focusPage();
+
+    press(Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 2, 20000);
+    QTRY_COMPARE(page()->url(), QUrl(site + b));
+    focusEntry();
+    press(Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(a), 2, 20000);
+    QTRY_COMPARE(page()->url(), QUrl(site + a));
+    press(Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 3, 20000);
+    QTRY_COMPARE(page()->url(), QUrl(site + b));
+
+    // The mouse's back and forward buttons over the page step one page each.
+    QTest::mouseClick(view()->focusProxy(), Qt::ForwardButton, {}, QPoint(40, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(c), 2, 20000);
+    QTRY_COMPARE(page()->url(), QUrl(site + c));
+    QTest::mouseClick(view()->focusProxy(), Qt::BackButton, {}, QPoint(40, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 4, 20000);
+    QTRY_COMPARE(page()->url(), QUrl(site + b));
+    QCOMPARE(m_site->countTarget(a), 2);
+    QCOMPARE(page()->history()->currentItemIndex(), 1);
+}
+
+void TestBrowserKeys::zoomKeys()
+{
+    struct Row {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QList<double> factors; // after each of three presses
+    };
+    const QList<double> in {1.1, 1.25, 1.5};
+    const QList<double> out {0.9, 0.8, 0.75};
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+    const Row rows[] = {
+        {"Ctrl+plus", Qt::Key_Plus, ctrl, in},
+        {"Ctrl+=", Qt::Key_Equal, ctrl, in},
+        {"Ctrl+keypad plus", Qt::Key_Plus, ctrl | Qt::KeypadModifier, in},
+        {"Ctrl+minus", Qt::Key_Minus, ctrl, out},
+        {"Ctrl+keypad minus", Qt::Key_Minus, ctrl | Qt::KeypadModifier, out},
+    };
+
+    openWindow();
+    QVERIFY(load(fixture(QStringLiteral("ok.html"))));
+    QVERIFY(near(page()->zoomFactor(), 1.0));
+    for (const Row &row : rows) {
+        focusPage();
+        for (double factor : row.factors) {
+            press(row.key, row.modifiers);
+            QTRY_VERIFY2(
+                near(page()->zoomFactor(), factor),
+                qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name)).arg(page()->zoomFactor())));
+        }
+        // Ctrl+0 from the entry box, so every key is tried from there too.
+        focusEntry();
+        press(Qt::Key_0, Qt::ControlModifier);
+        QTRY_VERIFY2(near(page()->zoomFactor(), 1.0), row.name);
+        QVERIFY(m_window->twlist->currentText().isEmpty());
+    }
+}
+
+void TestBrowserKeys::findBar()
+{
+    openWindow();
+    QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
+    FindBar *bar = m_window->twview->pane()->findBar();
+    QVERIFY(bar->isHidden());
+    focusPage();
+
+    press(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->field()->hasFocus());
+    QTest::keyClicks(bar->field(), QStringLiteral("apple"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QStringLiteral("1/5件"), 10000);
+    press(Qt::Key_Return);
+    QTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    press(Qt::Key_Return, Qt::ShiftModifier); // wraps to the last
+    QTRY_COMPARE(bar->countText(), QStringLiteral("5/5件"));
+    press(Qt::Key_F3);
+    QTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    QTest::mouseClick(bar->findChild<QWidget *>(QStringLiteral("findNext")), Qt::LeftButton);
+    QTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
+    QVERIFY(bar->field()->hasFocus()); // the button took no focus
+
+    QTest::keyClicks(bar->field(), QStringLiteral("zz"));
+    QTRY_COMPARE(bar->countText(), QStringLiteral("一致なし"));
+    QTest::keyClick(bar->field(), Qt::Key_Backspace);
+    QTest::keyClick(bar->field(), Qt::Key_Backspace);
+    QTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+
+    // Escape closes the bar and gives the page the keyboard back.
+    press(Qt::Key_Escape);
+    QVERIFY(bar->isHidden());
+    QTRY_COMPARE(QApplication::focusWidget(), view()->focusProxy());
+
+    // Ctrl+F again: the last text, selected, searched again.
+    press(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->field()->hasFocus());
+    QCOMPARE(bar->field()->text(), QStringLiteral("apple"));
+    QCOMPARE(bar->field()->selectedText(), QStringLiteral("apple"));
+    // The engine goes on from the match it left selected.
+    QTRY_VERIFY(QRegularExpression(QStringLiteral("^[1-5]/5件$")).match(bar->countText()).hasMatch());
+    // Pressed again while open: the focus comes back to the field from the entry box.
+    focusEntry();
+    press(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(bar->field()->hasFocus());
+    QVERIFY(m_window->twlist->currentText().isEmpty());
+}
+
+void TestBrowserKeys::printsToPdf()
+{
+    openWindow();
+    QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
+    PagePrinter *printer = m_window->twview->pane()->printer();
+    QSignalSpy finished(printer, &PagePrinter::finished);
+    focusPage();
+
+    press(Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(printer->dialog() && printer->dialog()->isVisible());
+    QPrintDialog *dialog = printer->dialog();
+    // A second press brings back the same dialog, not another one.
+    press(Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printer->dialog(), dialog);
+    QCOMPARE(m_window->findChildren<QPrintDialog *>().size(), 1);
+
+    // Print to a file, as a user does in the dialog: its file field, then Print.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    QVERIFY(name);
+    QTRY_VERIFY(name->isEnabled());
+    name->setText(file);
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.size() > 1000);
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.right(8).contains("%%EOF"));
+    // Real text with its fonts, not pictures of the sheets.
+    QVERIFY(bytes.contains("/FontFile"));
+    QTRY_VERIFY(!printer->dialog());
+
+    // The page's own window.print() asks through the same dialog.
+    page()->runJavaScript(QStringLiteral("window.print()"));
+    QTRY_VERIFY_WITH_TIMEOUT(printer->dialog() && printer->dialog()->isVisible(), 10000);
+    printer->dialog()->reject();
+    QTRY_VERIFY(!printer->dialog());
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestBrowserKeys::devToolsWindow()
+{
+    openWindow();
+    QVERIFY(load(fixture(QStringLiteral("ok.html"))));
+    focusPage();
+
+    press(Qt::Key_F12);
+    QTRY_VERIFY(m_window->twview->pane()->devTools() && m_window->twview->pane()->devTools()->isVisible());
+    QPointer<DevToolsWindow> tools = m_window->twview->pane()->devTools();
+    QVERIFY(tools->isWindow());
+    QCOMPARE(tools->windowTitle(), QStringLiteral("開発者ツール - fixture ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
+    // The tools' own page has loaded and built its interface.
+    QVariant built;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            tools->toolsPage()->runJavaScript(
+                QStringLiteral("document.readyState === 'complete' && document.body && "
+                               "document.body.querySelectorAll('*').length > 20"),
+                [&](const QVariant &v) { built = v; });
+            return built.toBool();
+        }(),
+        20000);
+
+    // Ctrl+Shift+I, from the entry box as well, raises the same window.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    focusEntry();
+    press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(tools->isActiveWindow());
+    QCOMPARE(m_window->twview->pane()->devTools(), tools.data());
+    int windows = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows += qobject_cast<DevToolsWindow *>(w) != nullptr;
+    QCOMPARE(windows, 1);
+
+    // F12 in the tools' own window closes them; pressed again over the page, they are back.
+    QVERIFY(QTest::qWaitForWindowActive(tools.data()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QTRY_VERIFY(tools.isNull());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    focusPage();
+    press(Qt::Key_F12);
+    QTRY_VERIFY(m_window->twview->pane()->devTools() && m_window->twview->pane()->devTools()->isVisible());
+    tools = m_window->twview->pane()->devTools();
+
+    // They close with the window whose page they inspect.
+    QVERIFY(m_window->close());
+    QVERIFY(tools.isNull());
+}
+
+void TestBrowserKeys::escapeStopsLoadingOnly()
+{
+    openWindow();
+    // Nothing loading: Escape is the page's.
+    QVERIFY(load(fixture(QStringLiteral("keys-escape.html"))));
+    focusPage();
+    press(Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("escape seen"), 10000);
+
+    // A page that keeps loading: Escape stops it long before the server would finish.
+    QSignalSpy started(page(), &QWebEnginePage::loadStarted);
+    QSignalSpy finished(page(), &QWebEnginePage::loadFinished);
+    m_window->twview->Navigate(site + QStringLiteral("/_slow/escape"));
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/_slow/escape")));
+    QTRY_VERIFY(!started.isEmpty());
+    QTRY_COMPARE(page()->title(), QStringLiteral("slow page"));
+    QVERIFY(finished.isEmpty());
+    focusPage();
+    press(Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QCOMPARE(page()->url(), QUrl(site + QStringLiteral("/_slow/escape")));
+}
+
+void TestBrowserKeys::entryBoxKeepsItsKeys()
+{
+    openWindow();
+    m_window->twlist->addItem(QStringLiteral("known"));
+    QVERIFY(load(fixture(QStringLiteral("ok.html"))));
+    focusEntry();
+    QComboBox *entry = m_window->twlist;
+    entry->clearEditText();
+
+    QTest::keyClicks(entry, QStringLiteral("abc"));
+    press(Qt::Key_Home);
+    QTest::keyClicks(entry, QStringLiteral("x"));
+    QCOMPARE(entry->currentText(), QStringLiteral("xabc"));
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    QCOMPARE(entry->currentText(), QStringLiteral("xab"));
+    press(Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(entry->lineEdit()->selectedText(), QStringLiteral("b"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(entry->lineEdit()->selectedText(), QStringLiteral("xab"));
+    QTest::keyClicks(entry, QStringLiteral("new"));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    press(Qt::Key_Delete);
+    QCOMPARE(entry->currentText(), QStringLiteral("nw"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entry->currentText(), QStringLiteral("new"));
+
+    // Alt+Down opens the history list; Escape closes it and stays in the entry box.
+    press(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(entry->view()->isVisible());
+    QTest::keyClick(entry->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!entry->view()->isVisible());
+    QTRY_VERIFY(entry->hasFocus());
+    QCOMPARE(entry->currentText(), QStringLiteral("new"));
+
+    // Enter still opens the ID.
+    press(Qt::Key_Return);
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/new/clips?filter=clips&range=all")));
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestBrowserKeys)
+#include "tst_browserkeys.moc"

@@ -1,0 +1,150 @@
+// When the page's renderer is killed, the page area says so and offers a reload; the
+// reload, Open and Back each bring a live page back and the notice goes.
+#include "browserpane.h"
+#include "crashnotice.h"
+#include "enginetestmain.h"
+#include "pagescript.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+QString clips(const QString &id)
+{
+    return QLatin1Char('/') + id + QStringLiteral("/clips?filter=clips&range=all");
+}
+} // namespace
+
+class TestCrashNotice : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestCrashNotice(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void init();
+    void cleanup();
+    void noticeUntilThePageLoadsAgain_data();
+    void noticeUntilThePageLoadsAgain();
+
+private:
+    void open(const QString &id);
+    void killRenderer();
+
+    FakeTwitch *m_site;
+    std::unique_ptr<Tmain> m_window;
+};
+
+void TestCrashNotice::init()
+{
+    m_site->clear();
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/")));
+    // Home must be in the history before the next page, or that one takes its place.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->twview->page(), QStringLiteral("document.title")).toString(),
+                              QStringLiteral("fake twitch home"), 20000);
+}
+
+void TestCrashNotice::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
+}
+
+void TestCrashNotice::open(const QString &id)
+{
+    m_window->twlist->setFocus();
+    m_window->twlist->clearEditText();
+    QTest::keyClicks(m_window->twlist, id);
+    QTest::keyClick(m_window->twlist, Qt::Key_Return);
+}
+
+void TestCrashNotice::killRenderer()
+{
+    QWebEnginePage *page = m_window->twview->page();
+    QTRY_VERIFY(page->renderProcessPid() > 0);
+    QSignalSpy died(page, &QWebEnginePage::renderProcessTerminated);
+    ::kill(pid_t(page->renderProcessPid()), SIGKILL);
+    QVERIFY(died.wait(10000));
+    QCOMPARE(died.first().at(0).value<QWebEnginePage::RenderProcessTerminationStatus>(),
+             QWebEnginePage::KilledTerminationStatus);
+}
+
+void TestCrashNotice::noticeUntilThePageLoadsAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("target"); // what the page asks for to come back
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("reload button") << "reload" << clips("before") << "fake twitch " + clips("before");
+    QTest::newRow("Open") << "open" << clips("after") << "fake twitch " + clips("after");
+    QTest::newRow("Back") << "back"
+                          << "/"
+                          << "fake twitch home";
+}
+
+void TestCrashNotice::noticeUntilThePageLoadsAgain()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, target);
+    QFETCH(QString, title);
+
+    open(QStringLiteral("before"));
+    QVERIFY(m_site->waitForTarget(clips(QStringLiteral("before"))));
+    QTRY_COMPARE(evaluate(m_window->twview->page(), QStringLiteral("document.title")).toString(),
+                 QStringLiteral("fake twitch ") + clips(QStringLiteral("before")));
+    auto *notice = m_window->twview->pane()->findChild<CrashNotice *>();
+    QVERIFY(notice);
+    QVERIFY(notice->isHidden());
+
+    killRenderer();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(notice->isVisible());
+    // It covers the page's area, says what happened, and offers the reload.
+    QCOMPARE(notice->geometry(), m_window->twview->pane()->view()->geometry());
+    QStringList texts;
+    for (const QLabel *label : notice->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.contains(QStringLiteral("このページを表示中に問題が発生しました")),
+             qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(QStringLiteral("ページを表示するプロセスが強制終了されました。")),
+             qPrintable(texts.join('|')));
+    auto *reload = notice->findChild<QPushButton *>();
+    QVERIFY(reload);
+    QCOMPARE(reload->text(), QStringLiteral("再読み込み(&R)"));
+
+    const int asked = m_site->countTarget(target);
+    if (how == QLatin1String("reload"))
+        QTest::mouseClick(reload, Qt::LeftButton);
+    else if (how == QLatin1String("open"))
+        open(QStringLiteral("after"));
+    else
+        QTest::mouseClick(m_window->Button2, Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(target), asked + 1, 20000);
+    QTRY_VERIFY(notice->isHidden());
+    // A live page again, with a renderer of its own.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->twview->page(), QStringLiteral("document.title")).toString(),
+                              title, 20000);
+    QVERIFY(m_window->twview->page()->renderProcessPid() > 0);
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestCrashNotice)
+#include "tst_crashnotice.moc"

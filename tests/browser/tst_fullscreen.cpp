@@ -1,0 +1,255 @@
+// A page's fullscreen request (a clip player's button) fills the screen with the page
+// alone; Escape or the page leaving fullscreen puts the window back exactly, and the
+// settings never learn the fullscreen size. Real engine, real clip, fake Twitch.
+#include "browserpane.h"
+#include "enginetestmain.h"
+#include "inifile.h"
+#include "pagescript.h"
+#include "screengeometry.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QWebEngineView>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+// fullscreen-clip.mp4: ten seconds of H.264 made with
+// ffmpeg -f lavfi -i testsrc2=size=320x180:rate=10 -t 10 -c:v libx264 -profile:v baseline
+//        -pix_fmt yuv420p -crf 40 -movflags +faststart fullscreen-clip.mp4
+const QString fixture = QStringLiteral("/_fixtures/fullscreen-video.html");
+// Where the fixture puts its buttons, in page pixels.
+const QPoint playButton(80, 220);
+const QPoint fullscreenButton(240, 220);
+double clipTime(QWebEnginePage *page)
+{
+    return evaluate(page, QStringLiteral("document.getElementById('clip').currentTime")).toDouble();
+}
+
+QRect screenPixels(const QWidget *w)
+{
+    return ScreenGeometry::toScreenPixels(w->screen()->geometry(), w->screen());
+}
+
+QRect availablePixels(const QWidget *w)
+{
+    return ScreenGeometry::toScreenPixels(w->screen()->availableGeometry(), w->screen());
+}
+} // namespace
+
+class TestFullScreen : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestFullScreen(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void init();
+    void cleanup();
+    void clipFillsTheScreenAndComesBack_data();
+    void clipFillsTheScreenAndComesBack();
+    void leavingThePageLeavesFullscreen_data();
+    void leavingThePageLeavesFullscreen();
+    void closingInFullscreenKeepsWindowedBounds();
+
+private:
+    void openClip(bool maximised);
+    void click(const QPoint &at);
+
+    FakeTwitch *m_site;
+    std::unique_ptr<Tmain> m_window;
+};
+
+void TestFullScreen::init()
+{
+    QFile::remove(settingsFilePath());
+    m_site->clear();
+}
+
+void TestFullScreen::cleanup()
+{
+    // The rows share one window and one playing clip, as long as all goes well.
+    if (!QTest::currentTestFailed() &&
+        QTest::currentTestFunction() == QLatin1String("clipFillsTheScreenAndComesBack"))
+        return;
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
+}
+
+// The main window on the fixture, normal or maximised, with the clip playing.
+void TestFullScreen::openClip(bool maximised)
+{
+    if (m_window) {
+        if (maximised)
+            m_window->showMaximized();
+        else
+            m_window->showNormal();
+        // Qt knows the state at once; the window manager's bounds come later.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ScreenGeometry::outerBounds(m_window.get()) == availablePixels(m_window.get()), maximised, 10000);
+        return;
+    }
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    Tmain *w = m_window.get();
+    w->show();
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("main window did not become active");
+    w->twview->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
+    if (!m_site->waitForTarget(fixture))
+        qWarning("the fixture was not requested");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w->twview->page() &&
+            evaluate(w->twview->page(), QStringLiteral("(document.getElementById('clip') || {}).readyState"))
+                    .toInt() >= 2,
+        20000);
+    click(playButton);
+    // It plays: the clip's clock moves on.
+    QTRY_VERIFY_WITH_TIMEOUT(clipTime(w->twview->page()) > 0.3, 20000);
+    openClip(maximised);
+}
+
+void TestFullScreen::click(const QPoint &at)
+{
+    QWidget *input = m_window->twview->pane()->view()->focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, at);
+}
+
+void TestFullScreen::clipFillsTheScreenAndComesBack_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<bool>("byEscape"); // otherwise the page leaves fullscreen itself
+
+    QTest::newRow("normal, Escape") << false << true;
+    QTest::newRow("normal, page leaves") << false << false;
+    QTest::newRow("maximised, Escape") << true << true;
+    QTest::newRow("maximised, page leaves") << true << false;
+}
+
+void TestFullScreen::clipFillsTheScreenAndComesBack()
+{
+    QFETCH(bool, maximised);
+    QFETCH(bool, byEscape);
+
+    openClip(maximised);
+    if (QTest::currentTestFailed())
+        return;
+    Tmain *w = m_window.get();
+    QWebEnginePage *page = w->twview->page();
+    const Qt::WindowStates stateBefore = w->windowState() & ~Qt::WindowActive;
+    const QRect outerBefore = ScreenGeometry::outerBounds(w);
+    const QRect geometryBefore = w->geometry();
+
+    click(fullscreenButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    // How to get out again, shown over the page for a few seconds from now on.
+    const QPointer<QLabel> hint = w->findChild<QLabel *>(QStringLiteral("fullScreenHint"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("全画面表示を終了するには Esc キーを押してください"));
+    QVERIFY(qAbs(hint->geometry().center().x() - w->twview->pane()->rect().center().x()) <= 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
+    QTRY_COMPARE(w->twview->pane()->view()->size(), w->screen()->geometry().size());
+    QVERIFY(w->GroupBox1->isHidden());
+    QCOMPARE(evaluate(page, QStringLiteral("document.fullscreenElement && document.fullscreenElement.id"))
+                 .toString(),
+             QStringLiteral("clip"));
+    const double before = clipTime(page);
+    QTRY_VERIFY_WITH_TIMEOUT(clipTime(page) > before + 0.2, 10000);
+
+    if (byEscape) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->window(), w);
+        QTest::keyClick(focused, Qt::Key_Escape);
+    } else {
+        evaluate(page, QStringLiteral("document.exitFullscreen(); 1"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    // The window manager reports the state and the frame separately, each when it gets to it.
+    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->windowState() & ~Qt::WindowActive, stateBefore, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->geometry(), geometryBefore, 10000);
+    QVERIFY(!w->GroupBox1->isHidden());
+    QVERIFY(hint.isNull());
+    QTRY_COMPARE(evaluate(page, QStringLiteral("window.changes.join()")).toString(),
+                 QStringLiteral("on,off"));
+    evaluate(page, QStringLiteral("window.changes = []; 1"));
+    // Bounds that come back late from the window manager would undo the restore.
+    QTest::qWait(300);
+    QCOMPARE(ScreenGeometry::outerBounds(w), outerBefore);
+}
+
+void TestFullScreen::leavingThePageLeavesFullscreen_data()
+{
+    QTest::addColumn<bool>("killed"); // otherwise the page navigates away
+
+    // The player moves on to another page by itself, as a clip list's autoplay does.
+    QTest::newRow("page navigates away") << false;
+    // A renderer that dies never asks to leave fullscreen.
+    QTest::newRow("renderer killed") << true;
+}
+
+void TestFullScreen::leavingThePageLeavesFullscreen()
+{
+    QFETCH(bool, killed);
+    m_window.reset();
+    openClip(false);
+    if (QTest::currentTestFailed())
+        return;
+    Tmain *w = m_window.get();
+    const QRect outerBefore = ScreenGeometry::outerBounds(w);
+    click(fullscreenButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+
+    if (killed) {
+        ::kill(pid_t(w->twview->page()->renderProcessPid()), SIGKILL);
+    } else {
+        evaluate(w->twview->page(), QStringLiteral("location.href = '/next'; 1"));
+        QVERIFY(m_site->waitForTarget(QStringLiteral("/next")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
+    QVERIFY(!w->GroupBox1->isHidden());
+}
+
+void TestFullScreen::closingInFullscreenKeepsWindowedBounds()
+{
+    m_window.reset();
+    openClip(false);
+    if (QTest::currentTestFailed())
+        return;
+    Tmain *w = m_window.get();
+    const QRect outerBefore = ScreenGeometry::outerBounds(w);
+    click(fullscreenButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
+
+    QVERIFY(w->close());
+    IniFile file(settingsFilePath());
+    QString error;
+    QVERIFY2(file.load(&error), qPrintable(error));
+    const IniDocument &ini = file.document();
+    const QString form = QStringLiteral("Form");
+    const QRect stored(ini.readInteger(form, QStringLiteral("Left"), -1),
+                       ini.readInteger(form, QStringLiteral("Top"), -1),
+                       ini.readInteger(form, QStringLiteral("Width"), -1),
+                       ini.readInteger(form, QStringLiteral("Height"), -1));
+    QCOMPARE(stored, outerBefore);
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestFullScreen)
+#include "tst_fullscreen.moc"

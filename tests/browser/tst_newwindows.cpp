@@ -1,0 +1,282 @@
+// Links with target=_blank, window.open and middle-click open windows of the program on
+// the same profile; a script closes its own window; the main window takes them all
+// along when it closes. Real engine against a fake Twitch.
+#include "browserpage.h"
+#include "browserpane.h"
+#include "enginetestmain.h"
+#include "historyitems.h"
+#include "inifile.h"
+#include "pagescript.h"
+#include "pagewindow.h"
+#include "pagewindows.h"
+#include "screengeometry.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+const QString fixture = QStringLiteral("/_fixtures/newwindows-links.html");
+// Where the fixture puts its links and buttons, in page pixels.
+const QPoint blankLink(160, 30);
+const QPoint openButton(160, 80);
+const QPoint middleLink(160, 130);
+const QPoint closableButton(160, 180);
+const QPoint closeButtonInPopup(110, 30);
+
+QIcon distinctIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::magenta);
+    return QIcon(pixmap);
+}
+
+void click(BrowserPane *pane, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(pane->view()->focusProxy(), button, {}, at);
+}
+
+const FakeTwitch::Request *find(const QList<FakeTwitch::Request> &requests, const QString &target)
+{
+    for (const FakeTwitch::Request &r : requests) {
+        if (r.listener == QLatin1String("twitch") && r.target() == target)
+            return &r;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TestNewWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestNewWindows(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pageOpensWindow_data();
+    void pageOpensWindow();
+    void windowsNobodyAskedForAreBlocked();
+    void scriptClosesItsWindow();
+    void mainWindowTakesThemAlong();
+
+private:
+    void openFixture();
+    PageWindow *waitForNewWindow();
+    QList<PageWindow *> windows() const { return m_window->twview->pageWindows(); }
+    BrowserPane *mainPane() const { return m_window->twview->pane(); }
+
+    FakeTwitch *m_site;
+    std::unique_ptr<Tmain> m_window;
+};
+
+void TestNewWindows::initTestCase()
+{
+    QApplication::setWindowIcon(distinctIcon());
+    // Pages deleted after their profile would be a fault in the order of closing.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still not deleted")));
+}
+
+void TestNewWindows::init()
+{
+    QFile::remove(settingsFilePath());
+}
+
+void TestNewWindows::cleanup()
+{
+    if (m_window && !QTest::currentTestFailed()) {
+        // The next test starts from the main window alone again.
+        for (PageWindow *window : windows())
+            window->close();
+        QTRY_VERIFY(windows().isEmpty());
+        return;
+    }
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
+}
+
+// The main window on the fixture page, opened from the ID row as a user would.
+void TestNewWindows::openFixture()
+{
+    m_site->clear();
+    if (!m_window) {
+        m_window = std::make_unique<Tmain>(engineTestProfile());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    const QString state = QStringLiteral("document.readyState + document.title");
+    if (mainPane() && evaluate(mainPane()->page(), state).toString() == QLatin1String("completenew windows"))
+        return;
+    m_window->twlist->setFocus();
+    m_window->twlist->clearEditText();
+    // An ID may carry a query: the clips path after it then goes to the server as such.
+    QTest::keyClicks(m_window->twlist, fixture.mid(1) + QLatin1Char('?'));
+    QTest::keyClick(m_window->twlist, Qt::Key_Return);
+    QVERIFY(m_site->waitForTarget(fixture + QStringLiteral("?/clips?filter=clips&range=all")));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(mainPane()->page(), state).toString(),
+                              QStringLiteral("completenew windows"), 20000);
+}
+
+PageWindow *TestNewWindows::waitForNewWindow()
+{
+    PageWindow *found = nullptr;
+    const int before = int(windows().size());
+    if (QTest::qWaitFor([&] { return windows().size() > before; }, 20000))
+        found = windows().constLast();
+    return found;
+}
+
+void TestNewWindows::pageOpensWindow_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QSize>("pageSize"); // invalid: the opener's window size
+    QTest::addColumn<bool>("inFront");   // the new window takes the focus
+
+    QTest::newRow("target=_blank") << blankLink << Qt::LeftButton << "/popup/blank" << QSize() << true;
+    QTest::newRow("window.open with a size")
+        << openButton << Qt::LeftButton << "/popup/sized" << QSize(420, 310) << true;
+    // As a background tab in a browser: the user stays on the page they were reading.
+    QTest::newRow("middle-click") << middleLink << Qt::MiddleButton << "/popup/middle" << QSize() << false;
+}
+
+void TestNewWindows::pageOpensWindow()
+{
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, target);
+    QFETCH(QSize, pageSize);
+    QFETCH(bool, inFront);
+
+    openFixture();
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList history = historyItems(*m_window);
+    const QUrl mainUrl = mainPane()->page()->url();
+
+    click(mainPane(), at, button);
+    PageWindow *window = waitForNewWindow();
+    QVERIFY(window);
+    QVERIFY(m_site->waitForTarget(target));
+    // Same profile: the login cookie the site set for the main window goes along.
+    QCOMPARE(window->pane()->page()->profile(), mainPane()->page()->profile());
+    const FakeTwitch::Request *request = find(m_site->requests(), target);
+    QVERIFY(request);
+    QVERIFY2(request->cookie.contains(QStringLiteral("fake_login=1")), qPrintable(request->cookie));
+
+    QVERIFY(window->isWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    if (inFront)
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+    else
+        QCOMPARE(QApplication::activeWindow(), m_window.get());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("fake twitch ") + target);
+    QCOMPARE(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    const QSize expected = pageSize.isValid() ? pageSize : m_window->size();
+    QTRY_COMPARE(
+        evaluate(window->pane()->page(), QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
+        QStringLiteral("%1x%2").arg(expected.width()).arg(expected.height()));
+
+    // The main window stays where it was; its ID row alone keeps history.
+    QCOMPARE(mainPane()->page()->url(), mainUrl);
+    QCOMPARE(historyItems(*m_window), history);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Zentrova"));
+}
+
+void TestNewWindows::windowsNobodyAskedForAreBlocked()
+{
+    openFixture();
+    if (QTest::currentTestFailed())
+        return;
+    const QString unasked = QStringLiteral("/_fixtures/newwindows-unasked.html");
+    m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv") + unasked);
+    QVERIFY(m_site->waitForTarget(unasked));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(mainPane()->page(), QStringLiteral("document.readyState + document.title")).toString(),
+        QStringLiteral("completeunasked window"), 20000);
+
+    // The window a click asks for comes after the one the page tried on loading.
+    click(mainPane(), blankLink);
+    PageWindow *asked = waitForNewWindow();
+    QVERIFY(asked);
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/popup/asked")));
+    QCOMPARE(windows(), QList<PageWindow *>({asked}));
+    QVERIFY(!m_site->hasTarget(QStringLiteral("/popup/unasked")));
+}
+
+void TestNewWindows::scriptClosesItsWindow()
+{
+    openFixture();
+    if (QTest::currentTestFailed())
+        return;
+    click(mainPane(), closableButton);
+    QPointer<PageWindow> window = waitForNewWindow();
+    QVERIFY(window);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("閉じるウィンドウ"));
+    QTRY_COMPARE(
+        evaluate(window->pane()->page(), QStringLiteral("document.readyState + innerWidth")).toString(),
+        QStringLiteral("complete360"));
+
+    click(window->pane(), closeButtonInPopup);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
+    QVERIFY(windows().isEmpty());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestNewWindows::mainWindowTakesThemAlong()
+{
+    openFixture();
+    if (QTest::currentTestFailed())
+        return;
+    click(mainPane(), blankLink);
+    QPointer<PageWindow> first = waitForNewWindow();
+    QVERIFY(first);
+    click(mainPane(), openButton);
+    QPointer<PageWindow> second = waitForNewWindow();
+    QVERIFY(second);
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/popup/sized")));
+    QTRY_VERIFY(second->pane()->page()->renderProcessPid() > 0);
+    const QRect mainBounds = ScreenGeometry::outerBounds(m_window.get());
+    const QStringList history = historyItems(*m_window);
+
+    QVERIFY(m_window->close());
+    QVERIFY(first.isNull());
+    QVERIFY(second.isNull());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible(), qPrintable(top->windowTitle()));
+
+    // The settings hold the main window's bounds and history, nothing of the others.
+    IniFile file(settingsFilePath());
+    QString error;
+    QVERIFY2(file.load(&error), qPrintable(error));
+    const IniDocument &ini = file.document();
+    const QString form = QStringLiteral("Form");
+    QCOMPARE(QRect(ini.readInteger(form, QStringLiteral("Left"), -1),
+                   ini.readInteger(form, QStringLiteral("Top"), -1),
+                   ini.readInteger(form, QStringLiteral("Width"), -1),
+                   ini.readInteger(form, QStringLiteral("Height"), -1)),
+             mainBounds);
+    QCOMPARE(ini.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
+             history.join(QLatin1Char(',')) + QLatin1Char(','));
+    m_window.reset();
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestNewWindows)
+#include "tst_newwindows.moc"

@@ -1,0 +1,134 @@
+// Hovering a link shows its address at the bottom left of the page, over the page
+// without moving it, and the bubble goes when the pointer leaves the link. The pointer
+// is moved for real on the X server.
+#include "browserpane.h"
+#include "enginetestmain.h"
+#include "linkbubble.h"
+#include "pagescript.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QCursor>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+const QString fixture = QStringLiteral("/_fixtures/statusbubble-links.html");
+const QString longTail =
+    QStringLiteral("0123456789012345678901234567890123456789012345678901234567890123456789"
+                   "012345678901234567890123456789012345678901234567890123456789/end");
+} // namespace
+
+class TestStatusBubble : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestStatusBubble(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void hoveredLinkShowsItsAddress_data();
+    void hoveredLinkShowsItsAddress();
+
+private:
+    void pointTo(const QPoint &pagePoint);
+    QWebEngineView *view() const { return m_window->twview->pane()->view(); }
+
+    FakeTwitch *m_site;
+    std::unique_ptr<Tmain> m_window;
+    LinkBubble *m_bubble = nullptr;
+};
+
+void TestStatusBubble::initTestCase()
+{
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
+    QVERIFY(m_site->waitForTarget(fixture));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(m_window->twview->page(), QStringLiteral("document.readyState + document.title")).toString(),
+        QStringLiteral("completestatus bubble"), 20000);
+    m_bubble = m_window->twview->pane()->findChild<LinkBubble *>();
+    QVERIFY(m_bubble);
+    QVERIFY(m_bubble->isHidden());
+}
+
+void TestStatusBubble::cleanupTestCase()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
+}
+
+void TestStatusBubble::pointTo(const QPoint &pagePoint)
+{
+    QCursor::setPos(view()->mapToGlobal(pagePoint));
+}
+
+void TestStatusBubble::hoveredLinkShowsItsAddress_data()
+{
+    QTest::addColumn<QPoint>("link");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shownStart"); // the bubble's text starts so, and ends with shownEnd
+    QTest::addColumn<QString>("shownEnd");
+
+    QTest::newRow("clips address") << QPoint(170, 40)
+                                   << "https://www.twitch.tv/somebody/clips?filter=clips&range=all"
+                                   << "https://www.twitch.tv/somebody/clips?filter=clips&range=all"
+                                   << "";
+    // Shown as text: markup in an address stays escaped and is never rendered.
+    QTest::newRow("markup stays escaped") << QPoint(170, 100) << "https://www.twitch.tv/%3Cb%3Ebold%3C/b%3E"
+                                          << "https://www.twitch.tv/%3Cb%3Ebold%3C/b%3E"
+                                          << "";
+    // Cut in the middle, so site and end both stay readable.
+    QTest::newRow("long address") << QPoint(170, 160)
+                                  << "https://www.twitch.tv/a-very-long-address/" + longTail
+                                  << "https://www.twitch.tv/a-very"
+                                  << "789/end";
+}
+
+void TestStatusBubble::hoveredLinkShowsItsAddress()
+{
+    QFETCH(QPoint, link);
+    QFETCH(QString, address);
+    QFETCH(QString, shownStart);
+    QFETCH(QString, shownEnd);
+
+    const QSize pageSize = view()->size();
+    const QString pageViewport = QStringLiteral("innerWidth + 'x' + innerHeight");
+    const QString viewportBefore = evaluate(view()->page(), pageViewport).toString();
+
+    pointTo(QPoint(600, 400)); // nothing there
+    QTRY_VERIFY(m_bubble->isHidden());
+    pointTo(link);
+    QTRY_VERIFY(m_bubble->isVisible());
+    QCOMPARE(m_bubble->address(), address);
+    QVERIFY2(m_bubble->text().startsWith(shownStart), qPrintable(m_bubble->text()));
+    QVERIFY2(m_bubble->text().endsWith(shownEnd), qPrintable(m_bubble->text()));
+    if (shownStart == address)
+        QCOMPARE(m_bubble->text(), address);
+    else
+        QVERIFY(m_bubble->width() <= view()->width() * 2 / 3);
+
+    // At the bottom left of the page, drawn over it: the page keeps its size.
+    QCOMPARE(m_bubble->parentWidget(), view()->parentWidget());
+    QCOMPARE(m_bubble->geometry().left(), view()->geometry().left());
+    QCOMPARE(m_bubble->geometry().bottom(), view()->geometry().bottom());
+    QCOMPARE(view()->size(), pageSize);
+    QCOMPARE(evaluate(view()->page(), pageViewport).toString(), viewportBefore);
+
+    pointTo(QPoint(600, 400));
+    QTRY_VERIFY(m_bubble->isHidden());
+    QVERIFY(m_bubble->address().isEmpty());
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestStatusBubble)
+#include "tst_statusbubble.moc"

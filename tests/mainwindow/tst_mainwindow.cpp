@@ -1,0 +1,330 @@
+// The main window's behaviour, driven as a user would, with the real web engine
+// against a fake Twitch on loopback.
+#include "clipaddress.h"
+#include "enginetestmain.h"
+#include "historyitems.h"
+#include "processreaper.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+const QString home = QStringLiteral("/");
+
+QString clips(const QString &id)
+{
+    return QLatin1Char('/') + id + QStringLiteral("/clips?filter=clips&range=all");
+}
+
+int pageRequests(const FakeTwitch &site)
+{
+    int n = 0;
+    for (const FakeTwitch::Request &r : site.requests())
+        n += r.target() != QLatin1String("/favicon.ico");
+    return n;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestMainWindow(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showingOpensTheHomePage();
+    void browserHoldsTheLastRealAddress();
+    void openRules_data();
+    void openRules();
+    void enterOpensAndIsSwallowed();
+    void completionKeepsTypedCase();
+    void acceleratorsOpenAndGoBack();
+    void opensBeforeReadyShowTheLastOne();
+    void backBeforeReadyDoesNothing();
+    void hostileIdsStayOnTwitch();
+    void deadRendererDoesNotStopTheWindow();
+    void closingEndsTheRenderer();
+
+private:
+    Tmain *openWindow(const QStringList &history = {});
+    void type(const QString &text);
+
+    FakeTwitch *m_site;
+    std::unique_ptr<Tmain> m_window;
+};
+
+void TestMainWindow::init()
+{
+    QFile::remove(settingsFilePath());
+    m_site->clear();
+}
+
+void TestMainWindow::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
+}
+
+Tmain *TestMainWindow::openWindow(const QStringList &history)
+{
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    for (const QString &id : history)
+        m_window->twlist->addItem(id);
+    m_window->twlist->setCurrentIndex(-1);
+    m_window->twlist->clearEditText();
+    m_window->show();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("main window did not become active");
+    return m_window.get();
+}
+
+void TestMainWindow::type(const QString &text)
+{
+    m_window->twlist->setFocus();
+    m_window->twlist->clearEditText();
+    QTest::keyClicks(m_window->twlist, text);
+}
+
+void TestMainWindow::showingOpensTheHomePage()
+{
+    Tmain *w = openWindow();
+    const WId shownAs = w->winId();
+    QCOMPARE(w->baseAddress(), QStringLiteral("https://www.twitch.tv/"));
+    QVERIFY(m_site->waitForTarget(home));
+    QCOMPARE(w->twview->state(), TEdgeBrowser::State::Ready);
+    // The browser's arrival must not re-create the native window (a close request
+    // sent meanwhile would be lost).
+    QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
+    QCOMPARE(w->winId(), shownAs);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Zentrova"));
+}
+
+void TestMainWindow::browserHoldsTheLastRealAddress()
+{
+    TEdgeBrowser browser(engineTestProfile());
+    QSignalSpy ready(&browser, &TEdgeBrowser::ready);
+    browser.GoBack(); // nothing to go back to, and no browser yet
+    QCOMPARE(browser.state(), TEdgeBrowser::State::NotCreated);
+
+    browser.Navigate(QStringLiteral("https://www.twitch.tv/first"));
+    QCOMPARE(browser.state(), TEdgeBrowser::State::Creating); // Navigate starts creation
+    browser.Navigate(QStringLiteral("   "));
+    browser.Navigate(QString());
+    QCOMPARE(browser.heldAddress(), QStringLiteral("https://www.twitch.tv/first"));
+    browser.Navigate(QStringLiteral("https://www.twitch.tv/second"));
+    browser.CreateWebView(); // already creating: nothing changes
+    QCOMPARE(browser.heldAddress(), QStringLiteral("https://www.twitch.tv/second"));
+
+    QVERIFY(ready.wait(10000));
+    QCOMPARE(ready.count(), 1);
+    QVERIFY(browser.heldAddress().isEmpty());
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/second")));
+    QVERIFY(!m_site->hasTarget(QStringLiteral("/first")));
+    browser.CloseBrowserProcess();
+}
+
+void TestMainWindow::openRules_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("target"); // empty: nothing is opened
+
+    QTest::newRow("empty entry") << QStringList {"a"} << "" << QStringList {"a"} << "";
+    QTest::newRow("new id appended at the end")
+        << QStringList {"a", "b"} << "c" << QStringList {"a", "b", "c"} << clips("c");
+    QTest::newRow("known id unchanged")
+        << QStringList {"a", "b", "c"} << "b" << QStringList {"a", "b", "c"} << clips("b");
+    QTest::newRow("first match stops")
+        << QStringList {"b", "a", "b"} << "b" << QStringList {"b", "a", "b"} << clips("b");
+    QTest::newRow("case-sensitive") << QStringList {"ABC"} << "abc" << QStringList {"ABC", "abc"}
+                                    << clips("abc");
+    QTest::newRow("spaces kept") << QStringList {"sp"} << " sp " << QStringList {"sp", " sp "}
+                                 << clips("%20sp%20");
+}
+
+void TestMainWindow::openRules()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, after);
+    QFETCH(QString, target);
+
+    Tmain *w = openWindow(before);
+    QVERIFY(m_site->waitForTarget(home));
+    const int requestsBefore = pageRequests(*m_site);
+    w->twlist->setEditText(typed);
+    QTest::mouseClick(w->Button1, Qt::LeftButton);
+
+    QCOMPARE(historyItems(*w), after);
+    QCOMPARE(w->twlist->currentText(), typed);
+    if (target.isEmpty()) {
+        QTest::qWait(500);
+        QCOMPARE(pageRequests(*m_site), requestsBefore);
+    } else {
+        QVERIFY(m_site->waitForTarget(target));
+    }
+}
+
+void TestMainWindow::enterOpensAndIsSwallowed()
+{
+    Tmain *w = openWindow({"x"});
+    QVERIFY(m_site->waitForTarget(home));
+    type(QStringLiteral("enterid"));
+    QTest::keyClick(w->twlist, Qt::Key_Return);
+    QVERIFY(m_site->waitForTarget(clips("enterid")));
+    QCOMPARE(historyItems(*w), QStringList({"x", "enterid"}));
+    QCOMPARE(w->twlist->currentText(), QStringLiteral("enterid"));
+
+    // Enter on the keypad is the same key to the entry box.
+    QTest::keyClick(w->twlist, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(m_site->countTarget(clips("enterid")), 2);
+    QCOMPARE(historyItems(*w), QStringList({"x", "enterid"}));
+}
+
+void TestMainWindow::completionKeepsTypedCase()
+{
+    Tmain *w = openWindow({"ABCdef"});
+    QVERIFY(m_site->waitForTarget(home));
+    type(QStringLiteral("ab"));
+    QCOMPARE(w->twlist->lineEdit()->text(), QStringLiteral("abCdef"));
+    QCOMPARE(w->twlist->lineEdit()->selectedText(), QStringLiteral("Cdef"));
+
+    QTest::keyClick(w->twlist, Qt::Key_Return);
+    QVERIFY(m_site->waitForTarget(clips("abCdef")));
+    QCOMPARE(historyItems(*w), QStringList({"ABCdef", "abCdef"}));
+    QVERIFY(!m_site->hasTarget(clips("ABCdef")));
+}
+
+void TestMainWindow::acceleratorsOpenAndGoBack()
+{
+    Tmain *w = openWindow();
+    QVERIFY(m_site->waitForTarget(home));
+    QTRY_VERIFY(w->twview->page()->url() == QUrl(QStringLiteral("https://www.twitch.tv/")));
+    type(QStringLiteral("altid"));
+    QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
+    QVERIFY(m_site->waitForTarget(clips("altid")));
+    QTRY_VERIFY(w->twview->page()->history()->canGoBack());
+
+    QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
+
+    // Back on the first page does nothing.
+    QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
+    QTest::qWait(300);
+    QCOMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
+}
+
+void TestMainWindow::opensBeforeReadyShowTheLastOne()
+{
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    Tmain *w = m_window.get();
+    w->show(); // asks for the browser; it becomes ready only through the event loop
+    QCOMPARE(w->twview->state(), TEdgeBrowser::State::Creating);
+
+    w->twlist->setEditText(QStringLiteral("first"));
+    w->Button1->click();
+    QCOMPARE(historyItems(*w), QStringList({"first"}));
+    w->twlist->setEditText(QStringLiteral("second"));
+    w->Button1->click();
+    QCOMPARE(historyItems(*w), QStringList({"first", "second"}));
+
+    QVERIFY(m_site->waitForTarget(clips("second")));
+    QTest::qWait(500);
+    QVERIFY(!m_site->hasTarget(home));
+    QVERIFY(!m_site->hasTarget(clips("first")));
+}
+
+void TestMainWindow::backBeforeReadyDoesNothing()
+{
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    Tmain *w = m_window.get();
+    w->show();
+    w->Button2->click();
+    QCOMPARE(w->twview->state(), TEdgeBrowser::State::Creating);
+    QCOMPARE(w->twview->heldAddress(), QStringLiteral("https://www.twitch.tv/"));
+    QVERIFY(m_site->waitForTarget(home));
+}
+
+void TestMainWindow::hostileIdsStayOnTwitch()
+{
+    Tmain *w = openWindow();
+    QVERIFY(m_site->waitForTarget(home));
+    for (const char *id :
+         {"@evil.example/x", "//evil.example", "\\evil.example", "a b", "x?y#z", "..%2F..%2Fx"}) {
+        const int before = int(m_site->requests().size());
+        w->twlist->setEditText(QString::fromLatin1(id));
+        w->Button1->click();
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const auto requests = m_site->requests();
+                         for (int i = before; i < requests.size(); ++i) {
+                             if (requests.at(i).listener == QLatin1String("twitch") &&
+                                 requests.at(i).target() != QLatin1String("/favicon.ico"))
+                                 return true;
+                         }
+                         return false;
+                     },
+                     20000),
+                 id);
+    }
+    QTest::qWait(500);
+    for (const FakeTwitch::Request &r : m_site->requests()) {
+        QVERIFY2(r.listener == QLatin1String("twitch") || !r.host.contains(QLatin1String("evil")),
+                 qPrintable(r.host + QLatin1Char(' ') + r.line));
+        if (r.listener == QLatin1String("twitch"))
+            QCOMPARE(r.host, QStringLiteral("www.twitch.tv"));
+    }
+}
+
+void TestMainWindow::deadRendererDoesNotStopTheWindow()
+{
+    Tmain *w = openWindow();
+    QVERIFY(m_site->waitForTarget(home));
+    QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
+    QSignalSpy died(w->twview->page(), &QWebEnginePage::renderProcessTerminated);
+    ::kill(pid_t(w->twview->page()->renderProcessPid()), SIGKILL);
+    QVERIFY(died.wait(10000));
+
+    type(QStringLiteral("aftercrash"));
+    QTest::keyClick(w->twlist, Qt::Key_Return);
+    QVERIFY(m_site->waitForTarget(clips("aftercrash")));
+    QTRY_COMPARE(w->twview->page()->url(),
+                 QUrl(QStringLiteral("https://www.twitch.tv/aftercrash/clips?filter=clips&range=all")));
+}
+
+void TestMainWindow::closingEndsTheRenderer()
+{
+    Tmain *w = openWindow();
+    QVERIFY(m_site->waitForTarget(home));
+    QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
+    const qint64 renderer = w->twview->page()->renderProcessPid();
+    QVERIFY(ProcessReaper::isRunning(renderer));
+    QVERIFY(w->close());
+    QVERIFY(!ProcessReaper::isRunning(renderer));
+    QCOMPARE(w->twview->page(), nullptr);
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
