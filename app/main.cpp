@@ -1,10 +1,15 @@
 // Zentrova: program entry.
 #include "browserprofile.h"
+#include "mainwindows.h"
 #include "processreaper.h"
+#include "programinstance.h"
 #include "startupguard.h"
 #include "startupstate.h"
+#include "terminationsignals.h"
 #include "zentrovaapplication.h"
-#include "zentrovamain.h"
+
+#include <QMessageBox>
+#include <QSessionManager>
 
 #include <exception>
 
@@ -18,9 +23,31 @@ int main(int argc, char *argv[])
     int exitCode = startupFailedExitCode;
     try {
         ZentrovaApplication app(argc, argv);
+        ProgramInstance instance(BrowserProfile::storageFolder());
+        switch (instance.claim()) {
+        case ProgramInstance::Role::Forwarded:
+            // The running program opened the window; this start is done.
+            startup.finish();
+            return 0;
+        case ProgramInstance::Role::NoAnswer:
+            startup.finish();
+            QMessageBox::critical(nullptr, app.applicationName(),
+                                  QStringLiteral("Zentrova は既に起動していますが、応答がありません。\n"
+                                                 "しばらく待ってから、もう一度起動してください。"));
+            return startupFailedExitCode;
+        case ProgramInstance::Role::First:
+            break;
+        }
+
+        // Ending the session, a closed terminal or kill is a close like any other.
+        TerminationSignals endRequests;
         BrowserProfile profile;
-        Tmain main(&profile);
-        showAsLaunched(&main);
+        MainWindows windows(&profile);
+        QObject::connect(&instance, &ProgramInstance::windowRequested, &windows, &MainWindows::openAnother);
+        QObject::connect(&endRequests, &TerminationSignals::received, &windows, &MainWindows::closeAll);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows,
+                         [&windows](QSessionManager &) { windows.saveAll(); });
+        windows.openFirst(launchShow());
         startup.finish();
         exitCode = app.exec();
     } catch (const std::exception &e) {

@@ -2,13 +2,18 @@
 
 #include <QWidget>
 
-void showAsLaunched(QWidget *window)
+LaunchShow launchShow()
 {
 #ifdef Q_OS_WIN
-    showAs(window, requestedLaunchShow());
+    return requestedLaunchShow();
 #else
-    showAs(window, LaunchShow::Normal);
+    return LaunchShow::Normal;
 #endif
+}
+
+void showAsLaunched(QWidget *window)
+{
+    showAs(window, launchShow());
 }
 
 void showAs(QWidget *window, LaunchShow how)

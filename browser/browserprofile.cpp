@@ -8,6 +8,7 @@
 #include "permissionstore.h"
 #include "processreaper.h"
 
+#include <QStandardPaths>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -28,7 +29,15 @@ BrowserProfile::BrowserProfile(QObject *parent)
       m_downloads(new Downloads(m_engine, this)),
       m_windows(new PageWindows(this, this))
 {
+    m_engine->setPersistentStoragePath(storageFolder());
     PermissionStore::keepAnswersIn(m_engine);
+}
+
+QString BrowserProfile::storageFolder()
+{
+    // The engine's own place for a named profile, spelled out so it is known for sure.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+        QStringLiteral("/QtWebEngine/") + storageName;
 }
 
 BrowserProfile::~BrowserProfile()

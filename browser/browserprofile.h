@@ -24,6 +24,10 @@ public:
     explicit BrowserProfile(QObject *parent = nullptr);
     ~BrowserProfile() override;
 
+    // Where the engine keeps the profile's data on disk, per user; known before any
+    // profile exists, so a second start can find the running program without touching it.
+    static QString storageFolder();
+
     QWebEngineProfile *engineProfile() const { return m_engine; }
     Downloads *downloads() const { return m_downloads; }
     PermissionStore *permissions() const { return m_permissions; }

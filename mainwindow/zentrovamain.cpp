@@ -3,6 +3,7 @@
 #include "clipaddress.h"
 #include "entryrowlayout.h"
 #include "formsettings.h"
+#include "openedids.h"
 #include "settingspath.h"
 #include "tedgebrowser.h"
 #include "windowbounds.h"
@@ -29,12 +30,16 @@ constexpr int backButtonWidth = 75;
 constexpr int buttonHeight = 24;
 } // namespace
 
-Tmain::Tmain(BrowserProfile *profile, QWidget *parent)
-    : QWidget(parent)
+Tmain::Tmain(BrowserProfile *profile, OpenedIds *opened, QWidget *parent)
+    : QWidget(parent),
+      m_ownOpened(opened ? nullptr : std::make_unique<OpenedIds>()),
+      m_opened(opened ? opened : m_ownOpened.get())
 {
     buildControls(profile);
     FormCreate(this);
 }
+
+Tmain::~Tmain() = default;
 
 void Tmain::buildControls(BrowserProfile *profile)
 {
@@ -127,8 +132,7 @@ void Tmain::FormCreate(QObject *)
 {
     QString error;
     FormSettings stored;
-    m_historyLoaded = loadFormSettings(settingsFilePath(), &stored, &error);
-    if (!m_historyLoaded)
+    if (!loadFormSettings(settingsFilePath(), &stored, &error))
         QMessageBox::warning(this, windowTitle(), error);
 
     WindowBounds::applyOuterBounds(this, stored.bounds);
@@ -152,6 +156,7 @@ void Tmain::Button1Click(QObject *)
     const QString id = twlist->currentText();
     if (ClipAddress::historyAccepts(historyModel()->stringList(), id))
         twlist->addItem(id);
+    m_opened->add(id);
 }
 
 void Tmain::twlistKeyPress(QObject *, QChar &Key)
@@ -169,13 +174,19 @@ void Tmain::Button2Click(QObject *)
 
 void Tmain::FormCloseQuery(QObject *, bool &)
 {
+    QString error;
+    if (!saveSettings(&error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+bool Tmain::saveSettings(QString *error)
+{
     FormSettings current;
     current.bounds = WindowBounds::storedBounds(twview->windowedOuterBounds());
-    current.items = historyModel()->stringList();
-    QString error;
-    const StoredHistory history = m_historyLoaded ? StoredHistory::Replace : StoredHistory::Keep;
-    if (!saveFormSettings(settingsFilePath(), current, history, &error))
-        QMessageBox::warning(this, windowTitle(), error);
+    // The file as it is now, then what this program opened that it lacks: another
+    // window, or another start, may have saved since this one loaded.
+    current.items = m_opened->ids();
+    return saveFormSettings(settingsFilePath(), current, StoredHistory::Keep, error);
 }
 
 void Tmain::FormClose(QObject *, CloseAction &)

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
 class QGroupBox;
 class QPushButton;
 class BrowserProfile;
+class OpenedIds;
 class QStringListModel;
 class TEdgeBrowser;
 
@@ -17,9 +20,11 @@ class Tmain : public QWidget
 public:
     enum class CloseAction { None, Hide, Free, Minimize };
 
-    // The profile is the program's browser profile, shared by every main window; it
-    // must outlive the window.
-    explicit Tmain(BrowserProfile *profile, QWidget *parent = nullptr);
+    // The profile is the program's browser profile, and `opened` the IDs opened in the
+    // program; every main window shares both, which must outlive it. Without `opened`
+    // the window keeps its own.
+    explicit Tmain(BrowserProfile *profile, OpenedIds *opened = nullptr, QWidget *parent = nullptr);
+    ~Tmain() override;
 
     QGroupBox *GroupBox1;
     QComboBox *twlist;
@@ -36,6 +41,9 @@ public:
     void FormClose(QObject *Sender, CloseAction &Action);
 
     QString baseAddress() const { return pris; }
+    // Writes the bounds and the history to the settings file as a close does, without
+    // asking or telling anything; false with the reason in *error on failure.
+    bool saveSettings(QString *error);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,7 +55,6 @@ private:
     QStringListModel *historyModel() const;
 
     QString pris;
-    // False when the settings file could not be read at creation: the list then
-    // lacks the stored history, which the save must keep.
-    bool m_historyLoaded = true;
+    std::unique_ptr<OpenedIds> m_ownOpened;
+    OpenedIds *m_opened;
 };

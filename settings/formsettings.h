@@ -14,8 +14,8 @@ struct FormSettings {
 // What a save does with the history already in the file.
 enum class StoredHistory {
     Replace, // the window's list is the history: it was loaded from the file
-    Keep,    // the load failed, so the window never saw the stored history: the file's
-             // entries stay, and the window's entries not among them are appended
+    Keep,    // the file's entries stay as they are at the save, and the given entries
+             // not among them (exact comparison) are appended in order
 };
 
 // Reads the settings file. A missing file is an empty one. A file that exists but

@@ -50,6 +50,8 @@ private:
 void TestPermissions::init()
 {
     m_site->clear();
+    // Each case starts with no answers given, as a new run of the program does.
+    renewEngineTestProfile();
     m_window = std::make_unique<Tmain>(engineTestProfile());
     m_window->resize(900, 600);
     m_window->show();

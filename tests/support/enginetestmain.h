@@ -8,16 +8,25 @@
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
-// The browser profile every window of an engine test shares, as the program's windows do.
-inline BrowserProfile *&engineTestProfileSlot()
+// The browser profile the windows of an engine test share, as the program's windows do.
+inline std::unique_ptr<BrowserProfile> &engineTestProfileHolder()
 {
-    static BrowserProfile *profile = nullptr;
+    static std::unique_ptr<BrowserProfile> profile;
     return profile;
 }
 inline BrowserProfile *engineTestProfile()
 {
-    return engineTestProfileSlot();
+    if (!engineTestProfileHolder())
+        engineTestProfileHolder() = std::make_unique<BrowserProfile>();
+    return engineTestProfileHolder().get();
+}
+// A fresh profile object (the program's next run): the user's answers and the open
+// windows of the old one are gone; its storage on disk stays. No window may use it.
+inline void renewEngineTestProfile()
+{
+    engineTestProfileHolder().reset();
 }
 
 // main() for tests that run the real web engine: the fake site is up and the engine is
@@ -35,8 +44,11 @@ inline BrowserProfile *engineTestProfile()
         }                                                    \
         QTemporaryDir home;                                  \
         prepareEngineEnvironment(site, home.path());         \
-        BrowserProfile profile;                              \
-        engineTestProfileSlot() = &profile;                  \
-        TestObject test(&site);                              \
-        return QTest::qExec(&test, argc, argv);              \
+        int status = 0;                                      \
+        {                                                    \
+            TestObject test(&site);                          \
+            status = QTest::qExec(&test, argc, argv);        \
+        }                                                    \
+        renewEngineTestProfile();                            \
+        return status;                                       \
     }

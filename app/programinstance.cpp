@@ -1,0 +1,107 @@
+#include "programinstance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace {
+const QByteArray windowRequest = QByteArrayLiteral("window\n");
+const QByteArray windowOpened = QByteArrayLiteral("opened\n");
+} // namespace
+
+ProgramInstance::ProgramInstance(const QString &profileFolder, QObject *parent)
+    : QObject(parent),
+      m_folder(profileFolder)
+{ }
+
+ProgramInstance::~ProgramInstance()
+{
+    delete m_server;
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString ProgramInstance::serverName(const QString &profileFolder)
+{
+    // The folder lies in the user's home, so its path names the user as well; a hash
+    // keeps the name short enough for a socket path.
+    const QByteArray key = QDir::cleanPath(QDir(profileFolder).absolutePath()).toUtf8();
+    return QStringLiteral("zentrova-") +
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+ProgramInstance::Role ProgramInstance::claim()
+{
+    QDir().mkpath(m_folder);
+    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QStringLiteral("zentrova.lock")));
+    // A lock is stale only when the program that holds it has gone, however long it runs.
+    m_lock->setStaleLockTime(0);
+    const QDeadlineTimer deadline(answerTimeoutMs);
+    for (;;) {
+        if (m_lock->tryLock(0)) {
+            listen();
+            return Role::First;
+        }
+        QLocalSocket socket;
+        socket.connectToServer(serverName(m_folder));
+        if (socket.waitForConnected(int(qBound(qint64(1), deadline.remainingTime(), qint64(100))))) {
+            m_lock.reset();
+            return forward(socket, deadline);
+        }
+        // The running program may have just taken the lock and not listen yet, or be
+        // ending and have stopped listening.
+        if (deadline.hasExpired()) {
+            m_lock.reset();
+            return Role::NoAnswer;
+        }
+        QThread::msleep(20);
+    }
+}
+
+void ProgramInstance::listen()
+{
+    const QString name = serverName(m_folder);
+    // A program that crashed leaves its socket behind; the lock says it is ours now.
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer;
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name))
+        qWarning("Zentrova: later starts cannot reach this one: %s", qPrintable(m_server->errorString()));
+    connect(m_server, &QLocalServer::newConnection, this, &ProgramInstance::answer);
+}
+
+void ProgramInstance::answer()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            const QByteArray request = socket->readLine();
+            if (request == windowRequest) {
+                emit windowRequested();
+                socket->write(windowOpened);
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+ProgramInstance::Role ProgramInstance::forward(QLocalSocket &socket, const QDeadlineTimer &deadline)
+{
+    const auto left = [&deadline] { return int(qMax<qint64>(1, deadline.remainingTime())); };
+    socket.write(windowRequest);
+    if (!socket.waitForBytesWritten(left()))
+        return Role::NoAnswer;
+    QByteArray reply;
+    while (!reply.endsWith('\n')) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(left()))
+            return Role::NoAnswer;
+        reply += socket.readAll();
+    }
+    return reply == windowOpened ? Role::Forwarded : Role::NoAnswer;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QDeadlineTimer;
+class QLocalServer;
+class QLocalSocket;
+
+// One running program per browser profile: the engine does not support two processes
+// on one profile folder. The first start takes a lock in the profile's folder and
+// listens for later starts; a later start asks the running program for a new main
+// window instead, and never touches the profile.
+class ProgramInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Role {
+        First,     // this process runs the program
+        Forwarded, // the running program opens a window; this process ends
+        NoAnswer,  // a program holds the profile but did not answer in time
+    };
+
+    // How long a later start waits for the running program's answer.
+    static constexpr int answerTimeoutMs = 2000;
+
+    explicit ProgramInstance(const QString &profileFolder, QObject *parent = nullptr);
+    ~ProgramInstance() override;
+
+    // Takes the lock (a stale one, left by a program that crashed, included) and
+    // listens, or hands the start over to the running program.
+    Role claim();
+
+    // The local socket's name for a profile folder: per user and folder.
+    static QString serverName(const QString &profileFolder);
+
+signals:
+    // A later start asked for a main window.
+    void windowRequested();
+
+private:
+    void listen();
+    void answer();
+    Role forward(QLocalSocket &socket, const QDeadlineTimer &deadline);
+
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
