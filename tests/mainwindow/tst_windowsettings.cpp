@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -169,8 +170,10 @@ void TestWindowSettings::historyOfUnreadFileIsKept()
     QVERIFY(QDir(m_file).removeRecursively());
     writeSettings("[Mine]\r\nkeep=me\r\n\r\n[Items]\r\nName=s1,,s2,\r\n\r\n");
 
-    w.twlist->addItem(QStringLiteral("x"));
-    w.twlist->addItem(QStringLiteral("s2"));
+    for (const QString &id : {QStringLiteral("x"), QStringLiteral("s2")}) {
+        w.twlist->setEditText(id);
+        w.Button1->click();
+    }
     QVERIFY(w.close());
     QCOMPARE(boxes.texts.size(), 1);
     const QByteArray saved = readSettings();
