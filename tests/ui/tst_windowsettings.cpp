@@ -2,6 +2,7 @@
 // writes them back when asked to close; failures are shown and lose nothing.
 #include "settings/settingspath.h"
 #include "tests/support/enginetestmain.h"
+#include "tests/support/windowmanagermarker.h"
 #include "tests/ui/historyitems.h"
 #include "ui/windowbounds.h"
 #include "ui/zentrovamain.h"
@@ -132,7 +133,7 @@ void TestWindowSettings::nonPositiveSizeGivesDesignedSize()
     Tmain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(200);
+    QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
     QCOMPARE(w.size(), QSize(783, 673));
     QCOMPARE(WindowBounds::outerBounds(&w).topLeft(), QPoint(30, 40));
     w.close();
@@ -214,7 +215,8 @@ void TestWindowSettings::oneCoordinateAlone()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_COMPARE(WindowBounds::outerBounds(&w).topLeft(), wanted);
-    QTest::qWait(300);
+    // Nothing the window manager still had to do moves it again.
+    QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
     QCOMPARE(WindowBounds::outerBounds(&w).topLeft(), wanted);
     QCOMPARE(w.size(), QSize(783, 673));
 
