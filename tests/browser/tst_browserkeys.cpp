@@ -6,6 +6,7 @@
 #include "enginetestmain.h"
 #include "findbar.h"
 #include "pageprinter.h"
+#include "pagescript.h"
 #include "settingspath.h"
 #include "tedgebrowser.h"
 #include "zentrovamain.h"
@@ -64,7 +65,6 @@ private slots:
     void entryBoxKeepsItsKeys();
 
 private:
-    Tmain *openWindow();
     QWebEnginePage *page() const { return m_window->twview->page(); }
     QWebEngineView *view() const { return m_window->twview->pane()->view(); }
     BrowserShortcuts *shortcuts() const;
@@ -78,10 +78,17 @@ private:
     std::unique_ptr<Tmain> m_window;
 };
 
+// Every test starts from a main window of its own, active, with its browser ready.
 void TestBrowserKeys::init()
 {
     QFile::remove(settingsFilePath());
     m_site->clear();
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window->show();
+    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the main window did not become active");
+    QVERIFY2(
+        QTest::qWaitFor([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000),
+        "the browser did not become ready");
 }
 
 void TestBrowserKeys::cleanup()
@@ -90,17 +97,6 @@ void TestBrowserKeys::cleanup()
         m_window->close();
     m_window.reset();
     QFile::remove(settingsFilePath());
-}
-
-Tmain *TestBrowserKeys::openWindow()
-{
-    m_window = std::make_unique<Tmain>(engineTestProfile());
-    m_window->show();
-    if (!QTest::qWaitForWindowActive(m_window.get()))
-        qWarning("main window did not become active");
-    if (!QTest::qWaitFor([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000))
-        qWarning("browser did not become ready");
-    return m_window.get();
 }
 
 BrowserShortcuts *TestBrowserKeys::shortcuts() const
@@ -140,18 +136,18 @@ void TestBrowserKeys::reloadKeys()
         const char *name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool inEntry; // focus in the entry box instead of the page
+        bool inEntry;     // focus in the entry box instead of the page
+        bool bypassCache; // the request asks every cache on the way for a fresh copy
     };
     const Press presses[] = {
-        {"F5", Qt::Key_F5, {}, false},
-        {"Ctrl+R", Qt::Key_R, Qt::ControlModifier, false},
-        {"Shift+F5, ignoring the cache", Qt::Key_F5, Qt::ShiftModifier, false},
-        {"Ctrl+Shift+R, ignoring the cache", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, false},
-        {"F5 from the entry box", Qt::Key_F5, {}, true},
-        {"Ctrl+R from the entry box", Qt::Key_R, Qt::ControlModifier, true},
+        {"F5", Qt::Key_F5, {}, false, false},
+        {"Ctrl+R", Qt::Key_R, Qt::ControlModifier, false, false},
+        {"Shift+F5, ignoring the cache", Qt::Key_F5, Qt::ShiftModifier, false, true},
+        {"Ctrl+Shift+R, ignoring the cache", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, false, true},
+        {"F5 from the entry box", Qt::Key_F5, {}, true, false},
+        {"Ctrl+R from the entry box", Qt::Key_R, Qt::ControlModifier, true, false},
     };
 
-    openWindow();
     const QString target = fixture(QStringLiteral("ok.html"));
     QVERIFY(load(target));
     int seen = 1;
@@ -164,13 +160,20 @@ void TestBrowserKeys::reloadKeys()
         press(p.key, p.modifiers);
         QTRY_VERIFY2_WITH_TIMEOUT(m_site->countTarget(target) == seen + 1, p.name, 20000);
         ++seen;
+        // The site answers no-store, so a plain reload reaches it too: only the request's
+        // own headers tell the two apart.
+        const FakeTwitch::Request request = m_site->lastRequest(target);
+        const QString headers = QStringLiteral("%1: Cache-Control '%2', Pragma '%3'")
+                                    .arg(QLatin1String(p.name), request.cacheControl, request.pragma);
+        const bool noCache = request.cacheControl.contains(QLatin1String("no-cache")) ||
+            request.pragma.contains(QLatin1String("no-cache"));
+        QVERIFY2(noCache == p.bypassCache, qPrintable(headers));
         QVERIFY2(m_window->twlist->currentText().isEmpty(), p.name); // the keys typed nothing
     }
 }
 
 void TestBrowserKeys::historyKeysAndMouseButtons()
 {
-    openWindow();
     const QString a = QStringLiteral("/keys/a"), b = QStringLiteral("/keys/b"), c = QStringLiteral("/keys/c");
     for (const QString &target : {a, b, c})
         QVERIFY(load(target));
@@ -217,7 +220,6 @@ void TestBrowserKeys::zoomKeys()
         {"Ctrl+keypad minus", Qt::Key_Minus, ctrl | Qt::KeypadModifier, out},
     };
 
-    openWindow();
     QVERIFY(load(fixture(QStringLiteral("ok.html"))));
     QVERIFY(near(page()->zoomFactor(), 1.0));
     for (const Row &row : rows) {
@@ -238,7 +240,6 @@ void TestBrowserKeys::zoomKeys()
 
 void TestBrowserKeys::findBar()
 {
-    openWindow();
     QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
     FindBar *bar = m_window->twview->pane()->findBar();
     QVERIFY(bar->isHidden());
@@ -289,7 +290,6 @@ void TestBrowserKeys::findBar()
 
 void TestBrowserKeys::printsToPdf()
 {
-    openWindow();
     QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
     PagePrinter *printer = m_window->twview->pane()->printer();
     QSignalSpy finished(printer, &PagePrinter::finished);
@@ -336,7 +336,6 @@ void TestBrowserKeys::printsToPdf()
 
 void TestBrowserKeys::devToolsWindow()
 {
-    openWindow();
     QVERIFY(load(fixture(QStringLiteral("ok.html"))));
     focusPage();
 
@@ -347,15 +346,11 @@ void TestBrowserKeys::devToolsWindow()
     QCOMPARE(tools->windowTitle(), QStringLiteral("開発者ツール - fixture ok"));
     QTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
     // The tools' own page has loaded and built its interface.
-    QVariant built;
     QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            tools->toolsPage()->runJavaScript(
-                QStringLiteral("document.readyState === 'complete' && document.body && "
-                               "document.body.querySelectorAll('*').length > 20"),
-                [&](const QVariant &v) { built = v; });
-            return built.toBool();
-        }(),
+        evaluate(tools->toolsPage(),
+                 QStringLiteral("document.readyState === 'complete' && !!document.body && "
+                                "document.body.querySelectorAll('*').length > 20"))
+            .toBool(),
         20000);
 
     // Ctrl+Shift+I, from the entry box as well, raises the same window.
@@ -388,7 +383,6 @@ void TestBrowserKeys::devToolsWindow()
 
 void TestBrowserKeys::escapeStopsLoadingOnly()
 {
-    openWindow();
     // Nothing loading: Escape is the page's.
     QVERIFY(load(fixture(QStringLiteral("keys-escape.html"))));
     focusPage();
@@ -411,7 +405,6 @@ void TestBrowserKeys::escapeStopsLoadingOnly()
 
 void TestBrowserKeys::entryBoxKeepsItsKeys()
 {
-    openWindow();
     m_window->twlist->addItem(QStringLiteral("known"));
     QVERIFY(load(fixture(QStringLiteral("ok.html"))));
     focusEntry();

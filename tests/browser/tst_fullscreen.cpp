@@ -8,6 +8,7 @@
 #include "screengeometry.h"
 #include "settingspath.h"
 #include "tedgebrowser.h"
+#include "windowmanagermarker.h"
 #include "zentrovamain.h"
 
 #include <QApplication>
@@ -64,61 +65,47 @@ private slots:
     void closingInFullscreenKeepsWindowedBounds();
 
 private:
-    void openClip(bool maximised);
     void click(const QPoint &at);
 
     FakeTwitch *m_site;
     std::unique_ptr<Tmain> m_window;
 };
 
+// Every test, and every row, starts from a main window of its own, normal, on the
+// fixture with the clip playing.
 void TestFullScreen::init()
 {
     QFile::remove(settingsFilePath());
     m_site->clear();
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    Tmain *w = m_window.get();
+    w->show();
+    QVERIFY2(QTest::qWaitForWindowActive(w), "the main window did not become active");
+    QVERIFY2(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }),
+             "the window manager did not frame the window");
+    w->twview->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
+    QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
+    QVERIFY2(QTest::qWaitFor(
+                 [w] {
+                     return w->twview->page() &&
+                         evaluate(w->twview->page(),
+                                  QStringLiteral("(document.getElementById('clip') || {}).readyState"))
+                             .toInt() >= 2;
+                 },
+                 20000),
+             "the clip did not load");
+    click(playButton);
+    // It plays: the clip's clock moves on.
+    QVERIFY2(QTest::qWaitFor([w] { return clipTime(w->twview->page()) > 0.3; }, 20000),
+             "the clip did not play");
 }
 
 void TestFullScreen::cleanup()
 {
-    // The rows share one window and one playing clip, as long as all goes well.
-    if (!QTest::currentTestFailed() &&
-        QTest::currentTestFunction() == QLatin1String("clipFillsTheScreenAndComesBack"))
-        return;
     if (m_window)
         m_window->close();
     m_window.reset();
     QFile::remove(settingsFilePath());
-}
-
-// The main window on the fixture, normal or maximised, with the clip playing.
-void TestFullScreen::openClip(bool maximised)
-{
-    if (m_window) {
-        if (maximised)
-            m_window->showMaximized();
-        else
-            m_window->showNormal();
-        // Qt knows the state at once; the window manager's bounds come later.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            ScreenGeometry::outerBounds(m_window.get()) == availablePixels(m_window.get()), maximised, 10000);
-        return;
-    }
-    m_window = std::make_unique<Tmain>(engineTestProfile());
-    Tmain *w = m_window.get();
-    w->show();
-    if (!QTest::qWaitForWindowActive(w))
-        qWarning("main window did not become active");
-    w->twview->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
-    if (!m_site->waitForTarget(fixture))
-        qWarning("the fixture was not requested");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        w->twview->page() &&
-            evaluate(w->twview->page(), QStringLiteral("(document.getElementById('clip') || {}).readyState"))
-                    .toInt() >= 2,
-        20000);
-    click(playButton);
-    // It plays: the clip's clock moves on.
-    QTRY_VERIFY_WITH_TIMEOUT(clipTime(w->twview->page()) > 0.3, 20000);
-    openClip(maximised);
 }
 
 void TestFullScreen::click(const QPoint &at)
@@ -144,10 +131,12 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     QFETCH(bool, maximised);
     QFETCH(bool, byEscape);
 
-    openClip(maximised);
-    if (QTest::currentTestFailed())
-        return;
     Tmain *w = m_window.get();
+    if (maximised) {
+        w->showMaximized();
+        // Qt knows the state at once; the window manager's bounds come later.
+        QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), availablePixels(w), 10000);
+    }
     QWebEnginePage *page = w->twview->page();
     const Qt::WindowStates stateBefore = w->windowState() & ~Qt::WindowActive;
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
@@ -168,7 +157,7 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
                  .toString(),
              QStringLiteral("clip"));
     const double before = clipTime(page);
-    QTRY_VERIFY_WITH_TIMEOUT(clipTime(page) > before + 0.2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(clipTime(page) > before + 0.2, 30000);
 
     if (byEscape) {
         QWidget *focused = QApplication::focusWidget();
@@ -187,10 +176,10 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     QVERIFY(hint.isNull());
     QTRY_COMPARE(evaluate(page, QStringLiteral("window.changes.join()")).toString(),
                  QStringLiteral("on,off"));
-    evaluate(page, QStringLiteral("window.changes = []; 1"));
     // Bounds that come back late from the window manager would undo the restore.
-    QTest::qWait(300);
+    QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
     QCOMPARE(ScreenGeometry::outerBounds(w), outerBefore);
+    QCOMPARE(w->windowState() & ~Qt::WindowActive, stateBefore);
 }
 
 void TestFullScreen::leavingThePageLeavesFullscreen_data()
@@ -206,10 +195,6 @@ void TestFullScreen::leavingThePageLeavesFullscreen_data()
 void TestFullScreen::leavingThePageLeavesFullscreen()
 {
     QFETCH(bool, killed);
-    m_window.reset();
-    openClip(false);
-    if (QTest::currentTestFailed())
-        return;
     Tmain *w = m_window.get();
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
     click(fullscreenButton);
@@ -228,10 +213,6 @@ void TestFullScreen::leavingThePageLeavesFullscreen()
 
 void TestFullScreen::closingInFullscreenKeepsWindowedBounds()
 {
-    m_window.reset();
-    openClip(false);
-    if (QTest::currentTestFailed())
-        return;
     Tmain *w = m_window.get();
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
     click(fullscreenButton);

@@ -113,6 +113,9 @@ void TestStatusBubble::hoveredLinkShowsItsAddress()
     QCOMPARE(m_bubble->address(), address);
     QVERIFY2(m_bubble->text().startsWith(shownStart), qPrintable(m_bubble->text()));
     QVERIFY2(m_bubble->text().endsWith(shownEnd), qPrintable(m_bubble->text()));
+    // A page chooses its addresses; its escapes protect nothing once the label would
+    // take markup, so the label itself must take text only.
+    QCOMPARE(m_bubble->textFormat(), Qt::PlainText);
     if (shownStart == address)
         QCOMPARE(m_bubble->text(), address);
     else

@@ -1,10 +1,12 @@
 // The main window's behaviour, driven as a user would, with the real web engine
 // against a fake Twitch on loopback.
+#include "browserprofile.h"
 #include "clipaddress.h"
 #include "enginetestmain.h"
 #include "historyitems.h"
 #include "processreaper.h"
 #include "settingspath.h"
+#include "sitemarker.h"
 #include "tedgebrowser.h"
 #include "zentrovamain.h"
 
@@ -22,17 +24,20 @@
 
 namespace {
 const QString home = QStringLiteral("/");
+const char notActive[] = "the main window did not become active";
+const char noMarker[] = "the marker page did not come back from the site";
 
 QString clips(const QString &id)
 {
     return QLatin1Char('/') + id + QStringLiteral("/clips?filter=clips&range=all");
 }
 
+// The program's own page requests: no icons, no markers.
 int pageRequests(const FakeTwitch &site)
 {
     int n = 0;
     for (const FakeTwitch::Request &r : site.requests())
-        n += r.target() != QLatin1String("/favicon.ico");
+        n += r.target() != QLatin1String("/favicon.ico") && !isMarker(r);
     return n;
 }
 
@@ -86,6 +91,7 @@ void TestMainWindow::cleanup()
     QFile::remove(settingsFilePath());
 }
 
+// The main window with this history, shown and active; null if it never became active.
 Tmain *TestMainWindow::openWindow(const QStringList &history)
 {
     m_window = std::make_unique<Tmain>(engineTestProfile());
@@ -94,9 +100,7 @@ Tmain *TestMainWindow::openWindow(const QStringList &history)
     m_window->twlist->setCurrentIndex(-1);
     m_window->twlist->clearEditText();
     m_window->show();
-    if (!QTest::qWaitForWindowActive(m_window.get()))
-        qWarning("main window did not become active");
-    return m_window.get();
+    return QTest::qWaitForWindowActive(m_window.get()) ? m_window.get() : nullptr;
 }
 
 void TestMainWindow::type(const QString &text)
@@ -109,6 +113,7 @@ void TestMainWindow::type(const QString &text)
 void TestMainWindow::showingOpensTheHomePage()
 {
     Tmain *w = openWindow();
+    QVERIFY2(w, notActive);
     const WId shownAs = w->winId();
     QCOMPARE(w->baseAddress(), QStringLiteral("https://www.twitch.tv/"));
     QVERIFY(m_site->waitForTarget(home));
@@ -172,6 +177,7 @@ void TestMainWindow::openRules()
     QFETCH(QString, target);
 
     Tmain *w = openWindow(before);
+    QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     const int requestsBefore = pageRequests(*m_site);
     w->twlist->setEditText(typed);
@@ -180,7 +186,7 @@ void TestMainWindow::openRules()
     QCOMPARE(historyItems(*w), after);
     QCOMPARE(w->twlist->currentText(), typed);
     if (target.isEmpty()) {
-        QTest::qWait(500);
+        QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
         QCOMPARE(pageRequests(*m_site), requestsBefore);
     } else {
         QVERIFY(m_site->waitForTarget(target));
@@ -190,6 +196,7 @@ void TestMainWindow::openRules()
 void TestMainWindow::enterOpensAndIsSwallowed()
 {
     Tmain *w = openWindow({"x"});
+    QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     type(QStringLiteral("enterid"));
     QTest::keyClick(w->twlist, Qt::Key_Return);
@@ -206,6 +213,7 @@ void TestMainWindow::enterOpensAndIsSwallowed()
 void TestMainWindow::completionKeepsTypedCase()
 {
     Tmain *w = openWindow({"ABCdef"});
+    QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     type(QStringLiteral("ab"));
     QCOMPARE(w->twlist->lineEdit()->text(), QStringLiteral("abCdef"));
@@ -220,6 +228,7 @@ void TestMainWindow::completionKeepsTypedCase()
 void TestMainWindow::acceleratorsOpenAndGoBack()
 {
     Tmain *w = openWindow();
+    QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     QTRY_VERIFY(w->twview->page()->url() == QUrl(QStringLiteral("https://www.twitch.tv/")));
     type(QStringLiteral("altid"));
@@ -231,8 +240,10 @@ void TestMainWindow::acceleratorsOpenAndGoBack()
     QTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
 
     // Back on the first page does nothing.
+    const int requestsBefore = pageRequests(*m_site);
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
-    QTest::qWait(300);
+    QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
+    QCOMPARE(pageRequests(*m_site), requestsBefore);
     QCOMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
 }
 
@@ -251,7 +262,7 @@ void TestMainWindow::opensBeforeReadyShowTheLastOne()
     QCOMPARE(historyItems(*w), QStringList({"first", "second"}));
 
     QVERIFY(m_site->waitForTarget(clips("second")));
-    QTest::qWait(500);
+    QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
     QVERIFY(!m_site->hasTarget(home));
     QVERIFY(!m_site->hasTarget(clips("first")));
 }
@@ -270,6 +281,7 @@ void TestMainWindow::backBeforeReadyDoesNothing()
 void TestMainWindow::hostileIdsStayOnTwitch()
 {
     Tmain *w = openWindow();
+    QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     for (const char *id :
          {"@evil.example/x", "//evil.example", "\\evil.example", "a b", "x?y#z", "..%2F..%2Fx"}) {
@@ -289,7 +301,7 @@ void TestMainWindow::hostileIdsStayOnTwitch()
                      20000),
                  id);
     }
-    QTest::qWait(500);
+    QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
     for (const FakeTwitch::Request &r : m_site->requests()) {
         QVERIFY2(r.listener == QLatin1String("twitch") || !r.host.contains(QLatin1String("evil")),
                  qPrintable(r.host + QLatin1Char(' ') + r.line));
@@ -301,6 +313,7 @@ void TestMainWindow::hostileIdsStayOnTwitch()
 void TestMainWindow::deadRendererDoesNotStopTheWindow()
 {
     Tmain *w = openWindow();
+    QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
     QSignalSpy died(w->twview->page(), &QWebEnginePage::renderProcessTerminated);
@@ -317,6 +330,7 @@ void TestMainWindow::deadRendererDoesNotStopTheWindow()
 void TestMainWindow::closingEndsTheRenderer()
 {
     Tmain *w = openWindow();
+    QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
     const qint64 renderer = w->twview->page()->renderProcessPid();

@@ -4,6 +4,7 @@
 #include "historyitems.h"
 #include "screengeometry.h"
 #include "settingspath.h"
+#include "windowmanagermarker.h"
 #include "zentrovamain.h"
 
 #include <QApplication>
@@ -133,7 +134,7 @@ void TestWindowSettings::nonPositiveSizeGivesDesignedSize()
     Tmain w(engineTestProfile());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(200);
+    QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
     QCOMPARE(w.size(), QSize(783, 673));
     QCOMPARE(ScreenGeometry::outerBounds(&w).topLeft(), QPoint(30, 40));
     w.close();
@@ -217,7 +218,8 @@ void TestWindowSettings::oneCoordinateAlone()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_COMPARE(ScreenGeometry::outerBounds(&w).topLeft(), wanted);
-    QTest::qWait(300);
+    // Nothing the window manager still had to do moves it again.
+    QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
     QCOMPARE(ScreenGeometry::outerBounds(&w).topLeft(), wanted);
     QCOMPARE(w.size(), QSize(783, 673));
 

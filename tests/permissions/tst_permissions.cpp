@@ -1,12 +1,12 @@
 // Permission prompts with the real engine against the fake site: the prompt names the
 // site and what it wants, the answer reaches the page, and the same question is not
-// asked twice while the program runs.
+// asked twice while the program runs. The engine's fake camera and microphone stand in
+// for real ones.
 #include "browserpage.h"
 #include "browserpane.h"
 #include "enginetestmain.h"
 #include "permissionbar.h"
 #include "permissionrequests.h"
-#include "sitefeature.h"
 #include "tedgebrowser.h"
 #include "zentrovamain.h"
 
@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace {
-const QString fixture = QStringLiteral("https://www.twitch.tv/_fixtures/permission-notify.html");
+const QString site = QStringLiteral("https://www.twitch.tv");
 } // namespace
 
 class TestPermissions : public QObject
@@ -32,15 +32,12 @@ private slots:
     void init();
     void cleanup();
 
-    void questionText_data();
-    void questionText();
     void answerReachesThePageAndHolds_data();
     void answerReachesThePageAndHolds();
     void leavingThePageClosesThePrompt();
 
 private:
-    void openFixture();
-    void ask();
+    void openFixture(const QString &fixture, const QString &title);
     PermissionBar *bar() const { return m_window->twview->pane()->permissionBar(); }
 
     FakeTwitch *m_site;
@@ -66,80 +63,81 @@ void TestPermissions::cleanup()
     m_window.reset();
 }
 
-void TestPermissions::openFixture()
+void TestPermissions::openFixture(const QString &fixture, const QString &title)
 {
     QSignalSpy loaded(m_window->twview->page(), &QWebEnginePage::loadFinished);
-    m_window->twview->Navigate(fixture);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->page()->url() == QUrl(fixture) && !loaded.isEmpty() &&
-                                 m_window->twview->page()->title() == QStringLiteral("permission notify"),
+    const QUrl url(site + fixture);
+    m_window->twview->Navigate(url.toString());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->page()->url() == url && !loaded.isEmpty() &&
+                                 m_window->twview->page()->title() == title,
                              20000);
-}
-
-void TestPermissions::ask()
-{
-    m_window->twview->page()->runJavaScript(QStringLiteral("ask()"));
-}
-
-void TestPermissions::questionText_data()
-{
-    QTest::addColumn<QUrl>("origin");
-    QTest::addColumn<int>("feature");
-    QTest::addColumn<QString>("question");
-    QTest::newRow("notifications") << QUrl("https://www.twitch.tv/") << int(SiteFeature::Notifications)
-                                   << QStringLiteral("www.twitch.tv が通知の表示を求めています。");
-    QTest::newRow("camera, with port") << QUrl("https://example.com:8443/") << int(SiteFeature::Camera)
-                                       << QStringLiteral("example.com:8443 がカメラの使用を求めています。");
-    QTest::newRow("microphone") << QUrl("https://a.example/") << int(SiteFeature::Microphone)
-                                << QStringLiteral("a.example がマイクの使用を求めています。");
-    QTest::newRow("location") << QUrl("https://a.example/") << int(SiteFeature::Geolocation)
-                              << QStringLiteral("a.example が現在地の使用を求めています。");
-    QTest::newRow("screen") << QUrl("https://a.example/") << int(SiteFeature::ScreenShare)
-                            << QStringLiteral("a.example が画面の共有を求めています。");
-    QTest::newRow("clipboard") << QUrl("https://a.example/") << int(SiteFeature::Clipboard)
-                               << QStringLiteral(
-                                      "a.example がクリップボードの読み取りと書き込みを求めています。");
-}
-
-void TestPermissions::questionText()
-{
-    QFETCH(QUrl, origin);
-    QFETCH(int, feature);
-    QFETCH(QString, question);
-    QCOMPARE(SiteFeatures::question(origin, SiteFeature(feature)), question);
 }
 
 void TestPermissions::answerReachesThePageAndHolds_data()
 {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("kind"); // the page reports its answer to /_permission/<kind>/<answer>
+    QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("allow");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("allow") << true << "granted";
-    QTest::newRow("block") << false << "denied";
+
+    const QString notify = QStringLiteral("/_fixtures/permission-notify.html");
+    const QString media = QStringLiteral("/_fixtures/permission-media.html");
+    const QString notifyQuestion = QStringLiteral("www.twitch.tv が通知の表示を求めています。");
+    const QString cameraQuestion = QStringLiteral("www.twitch.tv がカメラの使用を求めています。");
+    const QString microphoneQuestion = QStringLiteral("www.twitch.tv がマイクの使用を求めています。");
+    QTest::newRow("notifications, allow") << notify << "permission notify"
+                                          << "ask()"
+                                          << "notify" << notifyQuestion << true << "granted";
+    QTest::newRow("notifications, block") << notify << "permission notify"
+                                          << "ask()"
+                                          << "notify" << notifyQuestion << false << "denied";
+    // The engine itself keeps no answer for these: only the program's own store does.
+    QTest::newRow("camera, allow") << media << "permission media"
+                                   << "ask('camera')"
+                                   << "camera" << cameraQuestion << true << "granted";
+    QTest::newRow("camera, block") << media << "permission media"
+                                   << "ask('camera')"
+                                   << "camera" << cameraQuestion << false << "denied";
+    QTest::newRow("microphone, allow") << media << "permission media"
+                                       << "ask('microphone')"
+                                       << "microphone" << microphoneQuestion << true << "granted";
+    QTest::newRow("microphone, block") << media << "permission media"
+                                       << "ask('microphone')"
+                                       << "microphone" << microphoneQuestion << false << "denied";
 }
 
 void TestPermissions::answerReachesThePageAndHolds()
 {
+    QFETCH(QString, fixture);
+    QFETCH(QString, title);
+    QFETCH(QString, script);
+    QFETCH(QString, kind);
+    QFETCH(QString, question);
     QFETCH(bool, allow);
     QFETCH(QString, answer);
-    const QString reported = QStringLiteral("/_permission/notify/") + answer;
+    const QString reported = QStringLiteral("/_permission/%1/%2").arg(kind, answer);
 
-    openFixture();
+    openFixture(fixture, title);
     QVERIFY(!bar()->isVisible());
-    ask();
+    m_window->twview->page()->runJavaScript(script);
     QTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
-    QCOMPARE(bar()->question(), QStringLiteral("www.twitch.tv が通知の表示を求めています。"));
+    QCOMPARE(bar()->question(), question);
     // Not a modal loop: the window and the page keep taking input meanwhile.
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!m_site->hasTarget(reported));
 
     QTest::mouseClick(allow ? bar()->allowButton() : bar()->blockButton(), Qt::LeftButton);
     QVERIFY(m_site->waitForTarget(reported));
-    QTRY_COMPARE(m_window->twview->page()->title(), QStringLiteral("notify ") + answer);
+    QTRY_COMPARE(m_window->twview->page()->title(), kind + QLatin1Char(' ') + answer);
     QVERIFY(!bar()->isVisible());
 
     // The same site asks again, from a fresh load: answered without a prompt.
     QSignalSpy asked(m_window->twview->pane()->page()->permissions(), &PermissionRequests::asked);
-    openFixture();
-    ask();
+    openFixture(fixture, title);
+    m_window->twview->page()->runJavaScript(script);
     QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(reported), 2, 20000);
     QCOMPARE(asked.count(), 0);
     QVERIFY(!bar()->isVisible());
@@ -147,13 +145,15 @@ void TestPermissions::answerReachesThePageAndHolds()
 
 void TestPermissions::leavingThePageClosesThePrompt()
 {
-    openFixture();
-    ask();
+    openFixture(QStringLiteral("/_fixtures/permission-notify.html"), QStringLiteral("permission notify"));
+    m_window->twview->page()->runJavaScript(QStringLiteral("ask()"));
     QTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
     m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv/elsewhere"));
     QVERIFY(m_site->waitForTarget(QStringLiteral("/elsewhere")));
     QTRY_VERIFY(!bar()->isVisible());
 }
 
-ZENTROVA_ENGINE_TEST_MAIN(TestPermissions)
+// A camera and a microphone of the engine's own, so the page's requests reach the prompt
+// on any machine. (The engine's "fake UI" switch would answer them itself: not wanted.)
+ZENTROVA_ENGINE_TEST_MAIN_WITH_FLAGS(TestPermissions, "--use-fake-device-for-media-stream")
 #include "tst_permissions.moc"

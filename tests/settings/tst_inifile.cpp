@@ -49,11 +49,34 @@ void writeSave(IniDocument &doc, int top, int left, int width, int height, const
 
 const QByteArray oldContent("[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Mine]\r\nkeep=me\r\n\r\n");
 
-// The child that saves as an unprivileged user never got as far as the save.
+#ifdef Q_OS_UNIX
+// What the child that saves in a read-only folder reports.
+constexpr int childSaved = 0;
+constexpr int childLoadFailed = 10; // a fault: the file was there for it to read
+constexpr int childLimitFailed = 11;
+constexpr int childCannotReach = 12; // a folder above keeps the unprivileged user out here
+constexpr int childSaveFailed = 20;
+// The child that may not read a file can read it all the same (still root, say).
+constexpr int childReadsAnyway = 21;
+
+// The child that saves as an unprivileged user could not be one, or could not get at
+// the file at all, here. Anything else it reports is the code's doing.
 bool childCouldNotTry(int code)
 {
-    return code == -1 || code == childprocess::cannotDropPrivileges || code == 10;
+    return code == childprocess::cannotDropPrivileges || code == childCannotReach;
 }
+
+QString childFailure(int code, const QString &error)
+{
+    const char *what = code == -1  ? "died"
+        : code == childLoadFailed  ? "could not load the file"
+        : code == childLimitFailed ? "could not set its size limit"
+        : code == childSaved       ? "saved"
+        : code == childSaveFailed  ? "failed to save"
+                                   : "ended";
+    return QStringLiteral("the child %1 (exit code %2) %3").arg(QLatin1String(what)).arg(code).arg(error);
+}
+#endif
 } // namespace
 
 class TestIniFile : public QObject
@@ -68,14 +91,13 @@ private slots:
     void encodingKept();
     void directoryIsUnreadable();
     void saveIntoMissingFolderFails();
-    void readOnlyFolderSavesInPlace();
-    void readOnlyFolderAndFileFails();
-    void partialInPlaceWriteRestores();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
     void fileSizeLimitLeavesFile();
     void unreadableFileIsNotReplaced();
 
 private:
-    static QString readOnlyFolder(QTemporaryDir &dir);
+    static QString makeReadOnlyFolder(QTemporaryDir &dir);
     static int saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qint64 sizeLimit, QString *error);
 };
 
@@ -227,8 +249,8 @@ void TestIniFile::saveIntoMissingFolderFails()
 }
 
 // A folder the user can't create files in, holding a settings file they may or may
-// not write. Returns what the unprivileged child's save reported (0: saved), or a
-// skip code.
+// not write. Returns what the unprivileged child's save reported (childSaved,
+// childSaveFailed with the reason in error, ...), or -1 when it died.
 int TestIniFile::saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qint64 sizeLimit,
                                       QString *error)
 {
@@ -239,7 +261,7 @@ int TestIniFile::saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qi
         return -2;
     QTemporaryFile report;
     if (!report.open())
-        return -2;
+        return -3;
     ::chmod(QFile::encodeName(report.fileName()).constData(), 0666);
     const QString reportName = report.fileName();
     const int code = childprocess::run(
@@ -249,20 +271,23 @@ int TestIniFile::saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qi
                     rlim_t(sizeLimit), rlim_t(sizeLimit)
                 };
                 if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    return 11;
+                    return childLimitFailed;
                 std::signal(SIGXFSZ, SIG_IGN);
             }
+            // Every user may read the file; only a folder above it can stop this one.
+            if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
+                return childCannotReach;
             IniFile file(path);
             if (!file.load(nullptr))
-                return 10;
+                return childLoadFailed;
             writeSave(file.document(), 5, 6, 7, 8, QString(sizeLimit > 0 ? 12000 : 4, QLatin1Char('x')));
             QString reason;
             if (file.updateFile(&reason))
-                return 0;
+                return childSaved;
             QFile out(reportName);
             if (out.open(QIODevice::WriteOnly))
                 out.write(reason.toUtf8());
-            return 20;
+            return childSaveFailed;
         },
         true);
     ::chmod(QFile::encodeName(folder).constData(), 0755);
@@ -277,7 +302,7 @@ int TestIniFile::saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qi
 #endif
 }
 
-QString TestIniFile::readOnlyFolder(QTemporaryDir &dir)
+QString TestIniFile::makeReadOnlyFolder(QTemporaryDir &dir)
 {
 #ifdef Q_OS_UNIX
     // The unprivileged child must be able to reach the file to read it.
@@ -287,55 +312,52 @@ QString TestIniFile::readOnlyFolder(QTemporaryDir &dir)
     return dir.filePath(QStringLiteral("ro"));
 }
 
-void TestIniFile::readOnlyFolderSavesInPlace()
+// A user who may not create files beside the settings saves in place if the file lets
+// them, and otherwise leaves it as it was, even when the write fails part-way.
+void TestIniFile::readOnlyFolder_data()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString folder = readOnlyFolder(dir);
-    QString error;
-    const int code = saveInReadOnlyFolder(folder, 0666, 0, &error);
-    if (childCouldNotTry(code))
-        QSKIP("an unprivileged user can't reach the temporary folder here");
-    QVERIFY2(code == 0, qPrintable(QStringLiteral("%1: %2").arg(code).arg(error)));
-    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")),
-             QByteArray("[Form]\r\nTop=5\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n[Mine]\r\nkeep=me\r\n\r\n"
-                        "[Items]\r\nName=xxxx\r\n\r\n"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList {"zentrova.ini"});
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<qint64>("sizeLimit"); // 0: none; else the process may write no more
+    QTest::addColumn<QByteArray>("after"); // empty: the save fails and the old bytes stay
+
+    QTest::newRow("writable file: saved in place")
+        << 0666 << qint64(0)
+        << QByteArray("[Form]\r\nTop=5\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n[Mine]\r\nkeep=me\r\n\r\n"
+                      "[Items]\r\nName=xxxx\r\n\r\n");
+    QTest::newRow("read-only file: fails") << 0644 << qint64(0) << QByteArray();
+    // Written in place, the save fails part-way, as on a full disk: the old bytes go back.
+    QTest::newRow("write fails part-way: restored") << 0666 << qint64(4096) << QByteArray();
 }
 
-void TestIniFile::readOnlyFolderAndFileFails()
+void TestIniFile::readOnlyFolder()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString folder = readOnlyFolder(dir);
-    QString error;
-    const int code = saveInReadOnlyFolder(folder, 0644, 0, &error);
-    if (childCouldNotTry(code))
-        QSKIP("an unprivileged user can't reach the temporary folder here");
-    QCOMPARE(code, 20);
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), oldContent);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList {"zentrova.ini"});
-}
+    QFETCH(int, fileMode);
+    QFETCH(qint64, sizeLimit);
+    QFETCH(QByteArray, after);
 
-// Written in place, the save fails part-way, as on a full disk: the old bytes go back.
-void TestIniFile::partialInPlaceWriteRestores()
-{
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString folder = readOnlyFolder(dir);
+    const QString folder = makeReadOnlyFolder(dir);
     QString error;
-    const int code = saveInReadOnlyFolder(folder, 0666, 4096, &error);
+    const int code = saveInReadOnlyFolder(folder, mode_t(fileMode), sizeLimit, &error);
+#ifdef Q_OS_UNIX
     if (childCouldNotTry(code))
         QSKIP("an unprivileged user can't reach the temporary folder here");
-    QCOMPARE(code, 20);
-    QVERIFY(!error.isEmpty());
-    QVERIFY2(!error.contains(QStringLiteral("戻せませんでした")), qPrintable(error));
-    QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), oldContent);
+    if (after.isEmpty()) {
+        QVERIFY2(code == childSaveFailed, qPrintable(childFailure(code, error)));
+        QVERIFY(!error.isEmpty());
+        QVERIFY2(!error.contains(QStringLiteral("戻せませんでした")), qPrintable(error));
+        QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), oldContent);
+    } else {
+        QVERIFY2(code == childSaved, qPrintable(childFailure(code, error)));
+        QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), after);
+    }
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList {"zentrova.ini"});
+#else
+    Q_UNUSED(code)
+    QSKIP("needs fork and an unprivileged user");
+#endif
 }
 
 void TestIniFile::fileSizeLimitLeavesFile()
@@ -396,6 +418,8 @@ void TestIniFile::unreadableFileIsNotReplaced()
 
     const int code = childprocess::run(
         [&] {
+            if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+                return childReadsAnyway;
             IniFile file(path);
             QString error;
             if (file.load(&error))
@@ -412,7 +436,7 @@ void TestIniFile::unreadableFileIsNotReplaced()
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
     ::chmod(QFile::encodeName(path).constData(), 0600);
 
-    if (code == childprocess::cannotDropPrivileges || code == 10)
+    if (code == childprocess::cannotDropPrivileges || code == childReadsAnyway)
         QSKIP("an unprivileged user can't be made here");
     QCOMPARE(code, 0);
     QCOMPARE(readBytes(path), oldContent);

@@ -4,6 +4,7 @@
 #include "faketwitch.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,26 +30,30 @@ inline void renewEngineTestProfile()
     engineTestProfileHolder().reset();
 }
 
-// main() for tests that run the real web engine: the fake site is up and the engine is
-// pointed at it before any page exists. The test object takes the site; its windows
-// take engineTestProfile(), which outlives them.
-#define ZENTROVA_ENGINE_TEST_MAIN(TestObject)                \
-    int main(int argc, char *argv[])                         \
-    {                                                        \
-        QApplication app(argc, argv);                        \
-        FakeTwitch site;                                     \
-        QString error;                                       \
-        if (!site.start(&error)) {                           \
-            std::fprintf(stderr, "%s\n", qPrintable(error)); \
-            return 1;                                        \
-        }                                                    \
-        QTemporaryDir home;                                  \
-        prepareEngineEnvironment(site, home.path());         \
-        int status = 0;                                      \
-        {                                                    \
-            TestObject test(&site);                          \
-            status = QTest::qExec(&test, argc, argv);        \
-        }                                                    \
-        renewEngineTestProfile();                            \
-        return status;                                       \
+// main() for tests that run the real web engine: the engine is pointed at the fake site,
+// and the process at a private home, before the application object exists; the site is
+// up before any page is. The test object takes the site; its windows take
+// engineTestProfile(), which outlives them. extraFlags go to the engine as well (a
+// space-separated list of switches).
+#define ZENTROVA_ENGINE_TEST_MAIN_WITH_FLAGS(TestObject, extraFlags)         \
+    int main(int argc, char *argv[])                                         \
+    {                                                                        \
+        FakeTwitch site;                                                     \
+        QTemporaryDir home;                                                  \
+        prepareEngineEnvironment(site, home.path(), QByteArray(extraFlags)); \
+        QApplication app(argc, argv);                                        \
+        QString error;                                                       \
+        if (!site.start(&error)) {                                           \
+            std::fprintf(stderr, "%s\n", qPrintable(error));                 \
+            return 1;                                                        \
+        }                                                                    \
+        int status = 0;                                                      \
+        {                                                                    \
+            TestObject test(&site);                                          \
+            status = QTest::qExec(&test, argc, argv);                        \
+        }                                                                    \
+        renewEngineTestProfile();                                            \
+        return status;                                                       \
     }
+
+#define ZENTROVA_ENGINE_TEST_MAIN(TestObject) ZENTROVA_ENGINE_TEST_MAIN_WITH_FLAGS(TestObject, "")

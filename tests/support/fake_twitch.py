@@ -2,18 +2,22 @@
 """Fake https Twitch on loopback, for tests and the bench.
 
 Usage:
-    python3 fake_twitch.py --workdir DIR [--ignore-stdin] [--verbose]
+    python3 fake_twitch.py --workdir DIR [--listen-fds T,O] [--ignore-stdin] [--verbose]
 
 DIR must exist and be private; the self-signed certificate and key are
 written there. Two TLS listeners on ephemeral ports of 127.0.0.1:
   twitch  stands for www.twitch.tv
   other   catch-all for every other host, so a stray request stays on
           loopback and is visible to the test
+--listen-fds takes the two listening sockets (twitch, other) ready-made
+from the caller instead, who then knows the ports before starting us.
 
 stdout (each line flushed at once):
     READY <twitch_port> <other_port>
     REQ <twitch|other> <Host header or -> <raw request line>
     COOKIE <Cookie header>          (right after a REQ line that sent cookies)
+    CACHE-CONTROL <header>          (likewise, for a Cache-Control header)
+    PRAGMA <header>                 (likewise, for a Pragma header)
 The raw request line is logged because http.server folds a leading "//"
 in the parsed path, and hostile-ID tests need the exact bytes. Keep
 reading stdout (or send it to a file): a full pipe would stall requests.
@@ -59,6 +63,7 @@ import http.server
 import mimetypes
 import os
 import signal
+import socket
 import socketserver
 import ssl
 import stat
@@ -137,9 +142,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 host = "".join(h.split()) or "-"
         raw = self.raw_requestline.decode("iso-8859-1").rstrip("\r\n")
         line = "REQ %s %s %s" % (self.server.label, host, raw)
-        cookie = headers.get("Cookie") if ok and headers is not None else None
-        if cookie:
-            line += "\nCOOKIE " + " ".join(cookie.split())
+        if ok and headers is not None:
+            # Cookies show a login surviving; the cache headers tell a reload
+            # that bypasses the cache from a plain one.
+            for name in ("Cookie", "Cache-Control", "Pragma"):
+                value = headers.get(name)
+                if value:
+                    line += "\n%s %s" % (name.upper(), " ".join(value.split()))
         emit(line)
         return ok
 
@@ -280,10 +289,18 @@ class TLSServer(http.server.ThreadingHTTPServer):
     block_on_close = False
     allow_reuse_address = True
 
-    def __init__(self, label, ctx):
+    def __init__(self, label, ctx, fd=None):
         self.label = label
         self.ctx = ctx
-        super().__init__(("127.0.0.1", 0), Handler)
+        if fd is None:
+            super().__init__(("127.0.0.1", 0), Handler)
+            return
+        super().__init__(("127.0.0.1", 0), Handler, bind_and_activate=False)
+        self.socket.close()
+        self.socket = socket.socket(fileno=fd)
+        self.server_address = self.socket.getsockname()
+        self.server_name = "127.0.0.1"
+        self.server_port = self.server_address[1]
 
     def server_bind(self):
         # Skip HTTPServer's getfqdn(): a reverse lookup we do not need.
@@ -347,6 +364,8 @@ def main():
     ap = argparse.ArgumentParser(description="fake https Twitch on loopback")
     ap.add_argument("--workdir", required=True,
                     help="existing private folder for the certificate")
+    ap.add_argument("--listen-fds", metavar="T,O",
+                    help="listening sockets to use for twitch and other")
     ap.add_argument("--ignore-stdin", action="store_true",
                     help="do not exit on EOF when stdin is a pipe")
     ap.add_argument("--verbose", action="store_true",
@@ -365,7 +384,15 @@ def main():
     # No h2 here: http.server speaks HTTP/1.1 only.
     ctx.set_alpn_protocols(["http/1.1"])
 
-    servers = [TLSServer("twitch", ctx), TLSServer("other", ctx)]
+    fds = [None, None]
+    if args.listen_fds:
+        try:
+            fds = [int(fd) for fd in args.listen_fds.split(",")]
+        except ValueError:
+            fds = []
+        if len(fds) != 2:
+            sys.exit("fake_twitch: --listen-fds takes two numbers, T,O")
+    servers = [TLSServer("twitch", ctx, fds[0]), TLSServer("other", ctx, fds[1])]
     for s in servers:
         threading.Thread(target=s.serve_forever, kwargs={"poll_interval": 0.2},
                          daemon=True).start()

@@ -8,19 +8,55 @@
 #error FAKE_TWITCH_SCRIPT must name tests/support/fake_twitch.py
 #endif
 
-#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
-#endif
+
+namespace {
+// A listening socket on an ephemeral port of 127.0.0.1; -1 with a message on failure.
+int listeningSocket(int *port, QString *error)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(fd, 64) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        *error =
+            QStringLiteral("fake site could not listen: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+void closeSocket(int *fd)
+{
+    if (*fd >= 0)
+        ::close(*fd);
+    *fd = -1;
+}
+} // namespace
 
 FakeTwitch::FakeTwitch()
 {
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &FakeTwitch::readOutput);
     // The server's log lines are read here; its errors go straight to the test's output.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    listen();
 }
 
 FakeTwitch::~FakeTwitch()
 {
+    closeSocket(&m_twitchSocket);
+    closeSocket(&m_otherSocket);
     if (m_process.state() != QProcess::NotRunning) {
         m_process.closeWriteChannel();
         m_process.terminate();
@@ -30,24 +66,46 @@ FakeTwitch::~FakeTwitch()
     }
 }
 
+// The server takes these sockets over when it starts; until then connections wait in them.
+void FakeTwitch::listen()
+{
+    m_twitchSocket = listeningSocket(&m_twitchPort, &m_listenError);
+    if (m_twitchSocket >= 0)
+        m_otherSocket = listeningSocket(&m_otherPort, &m_listenError);
+}
+
 bool FakeTwitch::start(QString *error)
 {
+    if (m_twitchSocket < 0 || m_otherSocket < 0) {
+        *error = m_listenError;
+        return false;
+    }
+    const int twitch = m_twitchSocket, other = m_otherSocket;
+    // Only the server inherits the sockets: they are close-on-exec everywhere else.
+    m_process.setChildProcessModifier([twitch, other] {
+        ::fcntl(twitch, F_SETFD, 0);
+        ::fcntl(other, F_SETFD, 0);
+    });
     m_process.start(QStringLiteral("python3"),
-                    {QStringLiteral(FAKE_TWITCH_SCRIPT), QStringLiteral("--workdir"), m_dir.path()});
+                    {QStringLiteral(FAKE_TWITCH_SCRIPT), QStringLiteral("--workdir"), m_dir.path(),
+                     QStringLiteral("--listen-fds"), QStringLiteral("%1,%2").arg(twitch).arg(other)});
     if (!m_process.waitForStarted(10000)) {
         *error = QStringLiteral("fake site did not start: ") + m_process.errorString();
         return false;
     }
     QDeadlineTimer deadline(30000);
-    while (m_twitchPort == 0 && !deadline.hasExpired()) {
+    while (!m_ready && !deadline.hasExpired()) {
         if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
             break;
         readOutput();
     }
-    if (m_twitchPort == 0) {
+    if (!m_ready) {
         *error = QStringLiteral("fake site did not report its ports");
         return false;
     }
+    // The server has its own copies; a server that ends must leave nothing listening.
+    closeSocket(&m_twitchSocket);
+    closeSocket(&m_otherSocket);
     return true;
 }
 
@@ -78,13 +136,19 @@ void FakeTwitch::readOutput()
         const QString line = QString::fromUtf8(m_buffer.left(end)).trimmed();
         m_buffer.remove(0, end + 1);
         const QStringList parts = line.split(QLatin1Char(' '));
+        const QString value = line.section(QLatin1Char(' '), 1);
         if (parts.value(0) == QLatin1String("READY") && parts.size() >= 3) {
-            m_twitchPort = parts.at(1).toInt();
-            m_otherPort = parts.at(2).toInt();
+            m_ready = parts.at(1).toInt() == m_twitchPort && parts.at(2).toInt() == m_otherPort;
         } else if (parts.value(0) == QLatin1String("REQ") && parts.size() >= 4) {
-            m_requests.append({parts.at(1), parts.at(2), line.section(QLatin1Char(' '), 3), QString()});
-        } else if (parts.value(0) == QLatin1String("COOKIE") && !m_requests.isEmpty()) {
-            m_requests.last().cookie = line.section(QLatin1Char(' '), 1);
+            m_requests.append({parts.at(1), parts.at(2), line.section(QLatin1Char(' '), 3), {}, {}, {}});
+        } else if (m_requests.isEmpty()) {
+            continue;
+        } else if (parts.value(0) == QLatin1String("COOKIE")) {
+            m_requests.last().cookie = value;
+        } else if (parts.value(0) == QLatin1String("CACHE-CONTROL")) {
+            m_requests.last().cacheControl = value;
+        } else if (parts.value(0) == QLatin1String("PRAGMA")) {
+            m_requests.last().pragma = value;
         }
     }
 }
@@ -104,18 +168,26 @@ int FakeTwitch::countTarget(const QString &target) const
     return n;
 }
 
+FakeTwitch::Request FakeTwitch::lastRequest(const QString &target) const
+{
+    for (auto it = m_requests.crbegin(); it != m_requests.crend(); ++it) {
+        if (it->listener == QLatin1String("twitch") && it->target() == target)
+            return *it;
+    }
+    return {};
+}
+
 bool FakeTwitch::waitForTarget(const QString &target, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return hasTarget(target); }, timeoutMs);
 }
 
-void prepareEngineEnvironment(const FakeTwitch &site, const QString &home)
+void prepareEngineEnvironment(const FakeTwitch &site, const QString &home, const QByteArray &extraFlags)
 {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", site.chromiumFlags());
-#ifdef Q_OS_UNIX
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            extraFlags.isEmpty() ? site.chromiumFlags() : site.chromiumFlags() + ' ' + extraFlags);
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
     QDir().mkpath(home + QStringLiteral("/runtime"));
     QFile::setPermissions(home + QStringLiteral("/runtime"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
