@@ -193,7 +193,9 @@ void TestProgram::startOnHomeAndClose()
     start();
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     QVERIFY(!waitForWindow().isEmpty());
-    QTest::qWait(500);
+    // The engine asks for a page's icon once the page is in: the home page, with the
+    // cookie its answer set, has arrived before the close.
+    QVERIFY2(m_site.waitForTarget(QStringLiteral("/favicon.ico")), "the home page never finished loading");
     closeAndWait();
 }
 
@@ -242,7 +244,14 @@ void TestProgram::settingsSurviveRestarts()
     run(QStringLiteral("xdotool"),
         {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
     run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    QTest::qWait(300);
+    // The X server has the window at its new size: the program has been told before any
+    // key, and before the close request that makes it save.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
+                .contains(QLatin1String("Geometry: 901x577"));
+        },
+        10000));
     run(QStringLiteral("xdotool"),
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("alpha")});
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});

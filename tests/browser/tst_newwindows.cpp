@@ -75,7 +75,6 @@ private slots:
     void mainWindowTakesThemAlong();
 
 private:
-    void openFixture();
     PageWindow *waitForNewWindow();
     QList<PageWindow *> windows() const { return m_window->twview->pageWindows(); }
     BrowserPane *mainPane() const { return m_window->twview->pane(); }
@@ -91,46 +90,39 @@ void TestNewWindows::initTestCase()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("still not deleted")));
 }
 
+// Every test, and every row, starts from a main window of its own on the fixture page,
+// opened from the ID row as a user would, and no other window.
 void TestNewWindows::init()
 {
     QFile::remove(settingsFilePath());
-}
-
-void TestNewWindows::cleanup()
-{
-    if (m_window && !QTest::currentTestFailed()) {
-        // The next test starts from the main window alone again.
-        for (PageWindow *window : windows())
-            window->close();
-        QTRY_VERIFY(windows().isEmpty());
-        return;
-    }
-    if (m_window)
-        m_window->close();
-    m_window.reset();
-    QFile::remove(settingsFilePath());
-}
-
-// The main window on the fixture page, opened from the ID row as a user would.
-void TestNewWindows::openFixture()
-{
     m_site->clear();
-    if (!m_window) {
-        m_window = std::make_unique<Tmain>(engineTestProfile());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    }
-    const QString state = QStringLiteral("document.readyState + document.title");
-    if (mainPane() && evaluate(mainPane()->page(), state).toString() == QLatin1String("completenew windows"))
-        return;
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window->show();
+    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the main window did not become active");
     m_window->twlist->setFocus();
     m_window->twlist->clearEditText();
     // An ID may carry a query: the clips path after it then goes to the server as such.
     QTest::keyClicks(m_window->twlist, fixture.mid(1) + QLatin1Char('?'));
     QTest::keyClick(m_window->twlist, Qt::Key_Return);
-    QVERIFY(m_site->waitForTarget(fixture + QStringLiteral("?/clips?filter=clips&range=all")));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(mainPane()->page(), state).toString(),
-                              QStringLiteral("completenew windows"), 20000);
+    QVERIFY2(m_site->waitForTarget(fixture + QStringLiteral("?/clips?filter=clips&range=all")),
+             "the fixture was not requested");
+    QVERIFY2(QTest::qWaitFor(
+                 [this] {
+                     return evaluate(mainPane()->page(),
+                                     QStringLiteral("document.readyState + document.title"))
+                                .toString() == QLatin1String("completenew windows");
+                 },
+                 20000),
+             "the fixture did not load");
+}
+
+void TestNewWindows::cleanup()
+{
+    // Closing the main window takes the others along (a test of its own below).
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
 }
 
 PageWindow *TestNewWindows::waitForNewWindow()
@@ -165,9 +157,6 @@ void TestNewWindows::pageOpensWindow()
     QFETCH(QSize, pageSize);
     QFETCH(bool, inFront);
 
-    openFixture();
-    if (QTest::currentTestFailed())
-        return;
     const QStringList history = historyItems(*m_window);
     const QUrl mainUrl = mainPane()->page()->url();
 
@@ -202,9 +191,6 @@ void TestNewWindows::pageOpensWindow()
 
 void TestNewWindows::windowsNobodyAskedForAreBlocked()
 {
-    openFixture();
-    if (QTest::currentTestFailed())
-        return;
     const QString unasked = QStringLiteral("/_fixtures/newwindows-unasked.html");
     m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv") + unasked);
     QVERIFY(m_site->waitForTarget(unasked));
@@ -223,9 +209,6 @@ void TestNewWindows::windowsNobodyAskedForAreBlocked()
 
 void TestNewWindows::scriptClosesItsWindow()
 {
-    openFixture();
-    if (QTest::currentTestFailed())
-        return;
     click(mainPane(), closableButton);
     QPointer<PageWindow> window = waitForNewWindow();
     QVERIFY(window);
@@ -242,9 +225,6 @@ void TestNewWindows::scriptClosesItsWindow()
 
 void TestNewWindows::mainWindowTakesThemAlong()
 {
-    openFixture();
-    if (QTest::currentTestFailed())
-        return;
     click(mainPane(), blankLink);
     QPointer<PageWindow> first = waitForNewWindow();
     QVERIFY(first);

@@ -53,14 +53,17 @@ private slots:
     void scalesWithDpi();
 
 private:
-    Tmain *openWindow();
     FakeTwitch *m_site;
     std::unique_ptr<Tmain> m_window;
 };
 
+// Every test, and every row, starts from a main window of its own, on screen.
 void TestWindowLayout::init()
 {
     QFile::remove(settingsFilePath());
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window->show();
+    QVERIFY2(QTest::qWaitForWindowExposed(m_window.get()), "the main window was not exposed");
 }
 
 void TestWindowLayout::cleanup()
@@ -71,18 +74,9 @@ void TestWindowLayout::cleanup()
     QFile::remove(settingsFilePath());
 }
 
-Tmain *TestWindowLayout::openWindow()
-{
-    m_window = std::make_unique<Tmain>(engineTestProfile());
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
-        qWarning("main window was not exposed");
-    return m_window.get();
-}
-
 void TestWindowLayout::controlsAsDesigned()
 {
-    Tmain *w = openWindow();
+    Tmain *w = m_window.get();
     QCOMPARE(w->windowTitle(), QStringLiteral("Zentrova"));
     QCOMPARE(w->GroupBox1->title(), QStringLiteral("TwitchID入力欄"));
     QCOMPARE(w->Button1->text(), QStringLiteral("開く(&O)"));
@@ -140,7 +134,7 @@ void TestWindowLayout::rectangles()
     QFETCH(int, entryWidth);
     QFETCH(QRect, browser);
 
-    Tmain *w = openWindow();
+    Tmain *w = m_window.get();
     if (client != w->size()) {
         w->resize(client);
         QTRY_COMPARE(w->size(), client);
@@ -164,7 +158,7 @@ void TestWindowLayout::scalesWithDpi()
     QVERIFY2(dpi > 0, "no Xft.dpi on this display");
     const qreal scale = dpi / 96.0;
 
-    Tmain *w = openWindow();
+    Tmain *w = m_window.get();
     QCOMPARE(w->devicePixelRatio(), scale);
     // The window manager frames the window some time after it maps.
     QTRY_VERIFY(w->frameGeometry() != w->geometry());
