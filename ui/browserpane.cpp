@@ -5,6 +5,7 @@
 #include "ui/findbar.h"
 #include "ui/fullscreenmode.h"
 #include "ui/linkbubble.h"
+#include "ui/pagecontextmenu.h"
 #include "ui/permissionbar.h"
 #include "ui/permissionrequests.h"
 
@@ -36,6 +37,7 @@ BrowserPane::BrowserPane(QWebEngineProfile *profile, QWidget *parent)
     new FullScreenMode(m_page, this);
     new LinkBubble(m_page, m_view);
     new CrashNotice(m_page, m_view);
+    m_contextMenu = new PageContextMenu(m_view);
 }
 
 BrowserPane::~BrowserPane()

@@ -4,6 +4,7 @@
 
 class BrowserPage;
 class FindBar;
+class PageContextMenu;
 class PermissionBar;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -22,10 +23,12 @@ public:
     BrowserPage *page() const { return m_page; }
     FindBar *findBar() const { return m_findBar; }
     PermissionBar *permissionBar() const { return m_permissionBar; }
+    PageContextMenu *contextMenu() const { return m_contextMenu; }
 
 private:
     QWebEngineView *m_view = nullptr;
     BrowserPage *m_page = nullptr;
     FindBar *m_findBar = nullptr;
     PermissionBar *m_permissionBar = nullptr;
+    PageContextMenu *m_contextMenu = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "ui/browserpane.h"
 #include "ui/devtoolswindow.h"
 #include "ui/findbar.h"
+#include "ui/pagecontextmenu.h"
 #include "ui/pageprinter.h"
 #include "ui/zoomsteps.h"
 
@@ -59,6 +60,8 @@ BrowserShortcuts::BrowserShortcuts(QWidget *window, BrowserPane *pane)
     });
     add({Qt::CTRL | Qt::Key_P}, [this] { m_printer->start(m_window); });
     add({Qt::Key_F12, Qt::CTRL | Qt::SHIFT | Qt::Key_I}, [this] { showDevTools(); });
+    add({Qt::CTRL | Qt::Key_S}, pageAction(QWebEnginePage::SavePage));
+    add({Qt::CTRL | Qt::Key_U}, pageAction(QWebEnginePage::ViewSource));
 
     // Escape is only taken while there is something to stop or leave; otherwise it stays
     // the page's (closing its own dialogs and menus).
@@ -76,6 +79,10 @@ BrowserShortcuts::BrowserShortcuts(QWidget *window, BrowserPane *pane)
 
     // A page's own window.print() asks for the same dialog.
     connect(pane->view(), &QWebEngineView::printRequested, this, [this] { m_printer->start(m_window); });
+    // So does the page's context menu, which also opens the tools here for its Inspect.
+    connect(pane->contextMenu(), &PageContextMenu::printRequested, this,
+            [this] { m_printer->start(m_window); });
+    connect(pane->contextMenu(), &PageContextMenu::inspectRequested, this, &BrowserShortcuts::showDevTools);
 }
 
 DevToolsWindow *BrowserShortcuts::devTools() const

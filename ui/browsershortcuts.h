@@ -10,7 +10,7 @@ class QShortcut;
 class QWidget;
 
 // The keys a browser window answers to, for the page in the given pane: reload, back
-// and forward, zoom, find, print, developer tools, and Escape to stop a loading page.
+// and forward, zoom, find, save, page source, print, developer tools, and Escape to stop a loading page.
 // They work wherever the focus is in the window; keys an entry field needs for editing
 // stay with the field. Lives and dies with the pane.
 class BrowserShortcuts : public QObject

@@ -2,6 +2,7 @@
 
 #include "ui/browserpage.h"
 #include "ui/browserpane.h"
+#include "ui/pagecontextmenu.h"
 #include "ui/pagewindow.h"
 #include "ui/processreaper.h"
 
@@ -37,6 +38,9 @@ void PageWindows::watch(BrowserPane *pane)
 {
     connect(pane->page(), &QWebEnginePage::newWindowRequested, this,
             [this, pane](QWebEngineNewWindowRequest &request) { open(request, pane); });
+    // The context menu's "open image in a new window" has no request from the engine.
+    connect(pane->contextMenu(), &PageContextMenu::newWindowRequested, this,
+            [this, pane](const QUrl &url) { open(url, pane); });
 }
 
 QList<PageWindow *> PageWindows::windows() const
@@ -49,15 +53,29 @@ QList<PageWindow *> PageWindows::windows() const
     return open;
 }
 
+PageWindow *PageWindows::newWindow(BrowserPane *opener)
+{
+    m_windows.removeAll(nullptr);
+    auto *window = new PageWindow(opener->page()->profile());
+    m_windows.append(window);
+    watch(window->pane());
+    return window;
+}
+
+void PageWindows::open(const QUrl &url, BrowserPane *opener)
+{
+    PageWindow *window = newWindow(opener);
+    window->resize(opener->window()->size());
+    window->pane()->page()->load(url);
+    window->show();
+}
+
 void PageWindows::open(QWebEngineNewWindowRequest &request, BrowserPane *opener)
 {
     // Windows no click or key asked for are pop-up advertising to browsers, which block them.
     if (!request.isUserInitiated())
         return;
-    m_windows.removeAll(nullptr);
-    auto *window = new PageWindow(opener->page()->profile());
-    m_windows.append(window);
-    watch(window->pane());
+    PageWindow *window = newWindow(opener);
 
     // A popup that asks for a size gets it for its page; a plain new window takes the
     // size of the one it came from.

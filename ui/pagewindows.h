@@ -6,10 +6,11 @@
 
 class BrowserPane;
 class PageWindow;
+class QUrl;
 class QWebEngineNewWindowRequest;
 
-// Opens the windows that pages ask for (target=_blank, window.open, middle-click) and
-// closes them all when it goes, which must be before their profile goes.
+// Opens the windows that pages ask for (target=_blank, window.open, middle-click, the
+// context menu) and closes them all when it goes, which must be before their profile goes.
 class PageWindows : public QObject
 {
     Q_OBJECT
@@ -23,7 +24,9 @@ public:
     QList<PageWindow *> windows() const;
 
 private:
+    PageWindow *newWindow(BrowserPane *opener);
     void open(QWebEngineNewWindowRequest &request, BrowserPane *opener);
+    void open(const QUrl &url, BrowserPane *opener);
 
     QList<QPointer<PageWindow>> m_windows;
 };

@@ -23,6 +23,8 @@ Pages: GET/HEAD of any path -> 200 text/html, title "fake twitch <path>"
 so back/forward always reach the server.
 /_fixtures/NAME serves the file NAME of the fixtures folder beside this
 script (test pages, media), with a type from its extension; 404 if absent.
+/_tone.wav answers a second of a quiet 440 Hz tone as PCM WAV, for a page
+that needs something with sound.
 /_slow/ANY sends its headers and the start of a page at once, then holds
 the rest for SLOW_HOLD_S seconds: a page that stays loading until the
 client stops it.
@@ -55,6 +57,8 @@ and the REQ line appears.
 
 import argparse
 import html
+import io
+import math
 import http.server
 import mimetypes
 import os
@@ -67,6 +71,7 @@ import sys
 import threading
 import time
 import urllib.parse
+import wave
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
@@ -215,6 +220,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.2)
             self.close_connection = True
 
+    def _tone(self):
+        rate = 8000
+        samples = bytearray()
+        for i in range(rate):
+            v = int(3000 * math.sin(2 * math.pi * 440 * i / rate))
+            samples += v.to_bytes(2, "little", signed=True)
+        out = io.BytesIO()
+        with wave.open(out, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(rate)
+            w.writeframes(bytes(samples))
+        self._send(200, out.getvalue(), "audio/wav")
+
     def _slow(self):
         head = b"<!DOCTYPE html>\n<html><head><title>slow page</title></head><body>\n"
         tail = b"<p>done</p></body></html>\n"
@@ -237,6 +256,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if target.startswith("/_download/"):
             self._download(target)
+            return
+        if target.split("?", 1)[0] == "/_tone.wav":
+            self._tone()
             return
         if target.startswith("/_fixtures/"):
             self._fixture(target.split("?", 1)[0][len("/_fixtures/"):])
