@@ -125,7 +125,7 @@ private:
     void poll()
     {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog == m_answered || m_answers.isEmpty() || !dialog->windowHandle() ||
+        if (!dialog || dialog == m_answered || !dialog->windowHandle() ||
             !dialog->windowHandle()->isExposed())
             return;
         m_answered = dialog;
@@ -149,7 +149,11 @@ private:
             screenshotIfAsked(m_shot);
             m_shot.clear();
         }
-        m_answers.takeFirst()(dialog);
+        // One nobody expected is noted and sent away, so the test fails instead of hanging.
+        if (m_answers.isEmpty())
+            dialog->reject();
+        else
+            m_answers.takeFirst()(dialog);
     }
 
     QTimer m_timer;
