@@ -18,8 +18,10 @@
 #include <QWebEngineView>
 
 namespace {
-// Design units; long words still wrap inside it.
-constexpr int messageWidth = 420;
+// Design units: wide enough that a short sentence stays on one line, narrow enough
+// that a long one wraps into a readable column.
+constexpr int narrowest = 320;
+constexpr int widest = 440;
 
 // The engine asks about leaving a page through javaScriptConfirm with this text of its
 // own (Qt 6 has no separate call for it); translated as the engine translates it.
@@ -113,8 +115,8 @@ bool PageDialogs::ask(Kind kind, const QUrl &origin, const QString &message, con
     auto *layout = new QVBoxLayout(dialog);
     QLabel *text = plainLabel(leave ? BrowserTexts::Dialog::leaveText() : message, dialog);
     text->setObjectName(QStringLiteral("message"));
-    text->setMinimumWidth(messageWidth / 2);
-    text->setMaximumWidth(messageWidth);
+    text->setMinimumWidth(narrowest);
+    text->setMaximumWidth(widest);
     layout->addWidget(text);
 
     QLineEdit *input = nullptr;
@@ -179,7 +181,8 @@ bool PageDialogs::askSignIn(const QString &text, QAuthenticator *authenticator)
     auto *layout = new QVBoxLayout(dialog);
     QLabel *label = plainLabel(text, dialog);
     label->setObjectName(QStringLiteral("message"));
-    label->setMaximumWidth(messageWidth);
+    label->setMinimumWidth(narrowest);
+    label->setMaximumWidth(widest);
     layout->addWidget(label);
 
     auto *form = new QFormLayout;
