@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QKeySequence>
-#include <QMenu>
 #include <QList>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
