@@ -3,6 +3,7 @@
 #include <QWebEnginePage>
 
 class BrowserProfile;
+class PageDialogs;
 class PermissionRequests;
 
 // A page with what a browser gives its pages beyond the engine's bare defaults. Every
@@ -15,7 +16,15 @@ public:
     explicit BrowserPage(BrowserProfile *profile, QObject *parent = nullptr);
 
     PermissionRequests *permissions() const { return m_permissions; }
+    PageDialogs *dialogs() const { return m_dialogs; }
+
+protected:
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
 
 private:
     PermissionRequests *m_permissions;
+    PageDialogs *m_dialogs;
 };

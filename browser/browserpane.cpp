@@ -7,6 +7,7 @@
 #include "findbar.h"
 #include "fullscreenmode.h"
 #include "linkbubble.h"
+#include "pagecontextmenu.h"
 #include "pageprinter.h"
 #include "permissionbar.h"
 #include "permissionrequests.h"
@@ -39,10 +40,13 @@ BrowserPane::BrowserPane(BrowserProfile *profile, QWidget *parent)
     m_fullScreen = new FullScreenMode(m_page, this);
     new LinkBubble(m_page, m_view);
     new CrashNotice(m_page, m_view);
+    m_contextMenu = new PageContextMenu(m_view);
     m_printer = new PagePrinter(m_view, this);
-    // A page's own window.print() asks for the same dialog as the key.
+    // A page's own window.print() and the context menu ask for the same dialog as the key.
     connect(m_view, &QWebEngineView::printRequested, this, &BrowserPane::print);
     m_shortcuts = new BrowserShortcuts(this);
+    connect(m_contextMenu, &PageContextMenu::printRequested, this, &BrowserPane::print);
+    connect(m_contextMenu, &PageContextMenu::inspectRequested, this, &BrowserPane::showDevTools);
 }
 
 BrowserPane::~BrowserPane()

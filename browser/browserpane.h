@@ -9,6 +9,7 @@ class BrowserShortcuts;
 class DevToolsWindow;
 class FindBar;
 class FullScreenMode;
+class PageContextMenu;
 class PagePrinter;
 class PermissionBar;
 class QWebEngineView;
@@ -31,6 +32,7 @@ public:
     FullScreenMode *fullScreen() const { return m_fullScreen; }
     BrowserShortcuts *shortcuts() const { return m_shortcuts; }
     PagePrinter *printer() const { return m_printer; }
+    PageContextMenu *contextMenu() const { return m_contextMenu; }
     // The developer tools' window while it is open.
     DevToolsWindow *devTools() const;
 
@@ -46,5 +48,6 @@ private:
     FullScreenMode *m_fullScreen = nullptr;
     PagePrinter *m_printer = nullptr;
     BrowserShortcuts *m_shortcuts = nullptr;
+    PageContextMenu *m_contextMenu = nullptr;
     QPointer<DevToolsWindow> m_devTools;
 };

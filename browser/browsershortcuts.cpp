@@ -70,6 +70,8 @@ BrowserShortcuts::BrowserShortcuts(BrowserPane *pane)
     });
     add(keys(QKeySequence::Print), [pane] { pane->print(); });
     add(devToolsKeys(), [pane] { pane->showDevTools(); });
+    add(keys(QKeySequence::Save), pageAction(QWebEnginePage::SavePage));
+    add({Qt::CTRL | Qt::Key_U}, pageAction(QWebEnginePage::ViewSource));
 
     // Escape is only taken while there is something to stop or leave; otherwise it stays
     // the page's (closing its own dialogs and menus).

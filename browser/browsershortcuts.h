@@ -8,7 +8,7 @@ class BrowserPane;
 class QShortcut;
 
 // The keys a browser window answers to, for the page in the given pane: reload, back
-// and forward, zoom, find, print, developer tools, and Escape to stop a loading page or
+// and forward, zoom, find, save, page source, print, developer tools, and Escape to stop a loading page or
 // leave fullscreen. They work wherever the focus is in the pane's window; keys an entry
 // field needs for editing stay with the field. Lives and dies with the pane.
 class BrowserShortcuts : public QObject

@@ -2,6 +2,7 @@
 
 #include "browserpage.h"
 #include "browserpane.h"
+#include "pagecontextmenu.h"
 #include "pagewindow.h"
 
 #include <QWebEngineNewWindowRequest>
@@ -20,6 +21,9 @@ void PageWindows::watch(BrowserPane *pane, const QObject *host)
 {
     connect(pane->page(), &QWebEnginePage::newWindowRequested, this,
             [this, pane, host](QWebEngineNewWindowRequest &request) { open(request, pane, host); });
+    // The context menu's "open image in a new window" has no request from the engine.
+    connect(pane->contextMenu(), &PageContextMenu::newWindowRequested, this,
+            [this, pane, host](const QUrl &url) { open(url, pane, host); });
 }
 
 QList<PageWindow *> PageWindows::windows() const
@@ -64,15 +68,29 @@ void PageWindows::closeAll()
     m_windows.clear();
 }
 
+PageWindow *PageWindows::newWindow(const QObject *host)
+{
+    m_windows.removeIf([](const Entry &entry) { return entry.window.isNull(); });
+    auto *window = new PageWindow(m_profile);
+    m_windows.append({window, host});
+    watch(window->pane(), host);
+    return window;
+}
+
+void PageWindows::open(const QUrl &url, BrowserPane *opener, const QObject *host)
+{
+    PageWindow *window = newWindow(host);
+    window->resize(opener->window()->size());
+    window->pane()->page()->load(url);
+    window->show();
+}
+
 void PageWindows::open(QWebEngineNewWindowRequest &request, BrowserPane *opener, const QObject *host)
 {
     // Windows no click or key asked for are pop-up advertising to browsers, which block them.
     if (!request.isUserInitiated())
         return;
-    m_windows.removeIf([](const Entry &entry) { return entry.window.isNull(); });
-    auto *window = new PageWindow(m_profile);
-    m_windows.append({window, host});
-    watch(window->pane(), host);
+    PageWindow *window = newWindow(host);
 
     // A popup that asks for a size gets it for its page; a plain new window takes the
     // size of the one it came from.

@@ -7,10 +7,12 @@
 class BrowserPane;
 class BrowserProfile;
 class PageWindow;
+class QUrl;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 
-// Opens the windows that pages ask for (target=_blank, window.open, middle-click). Each
+// Opens the windows that pages ask for (target=_blank, window.open, middle-click, the
+// context menu). Each
 // belongs to the browser host whose page (or page window) opened it, and closes with it.
 class PageWindows : public QObject
 {
@@ -37,7 +39,9 @@ private:
         const QObject *host;
     };
 
+    PageWindow *newWindow(const QObject *host);
     void open(QWebEngineNewWindowRequest &request, BrowserPane *opener, const QObject *host);
+    void open(const QUrl &url, BrowserPane *opener, const QObject *host);
 
     BrowserProfile *m_profile;
     QList<Entry> m_windows;

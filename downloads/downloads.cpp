@@ -44,6 +44,11 @@ void Downloads::start(QWebEngineDownloadRequest *request)
 {
     if (request->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
+    // A saved page (Ctrl+S, the context menu) is kept as one web archive file, so that the
+    // reserved name covers all of it: the complete format would also write a folder of its
+    // parts beside it, under a name nobody reserved.
+    if (request->isSavePageDownload())
+        request->setSavePageFormat(QWebEngineDownloadRequest::MimeHtmlSaveFormat);
     DownloadBar *bar = barFor(request->page());
     if (!bar) {
         request->cancel();

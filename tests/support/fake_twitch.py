@@ -27,6 +27,12 @@ Pages: GET/HEAD of any path -> 200 text/html, title "fake twitch <path>"
 so back/forward always reach the server.
 /_fixtures/NAME serves the file NAME of the fixtures folder beside this
 script (test pages, media), with a type from its extension; 404 if absent.
+/_auth/REALM/NAME asks for HTTP Basic sign-in to realm REALM (percent-encoded
+in the path): user "viewer" with password "pa55 word" gets the fixture NAME,
+anything else a 401 page titled "sign-in refused" with WWW-Authenticate.
+A realm per test keeps the browser's memory of a sign-in out of the others.
+/_tone.wav answers a second of a quiet 440 Hz tone as PCM WAV, for a page
+that needs something with sound.
 /_slow/ANY sends its headers and the start of a page at once, then holds
 the rest for SLOW_HOLD_S seconds: a page that stays loading until the
 client stops it.
@@ -58,7 +64,10 @@ and the REQ line appears.
 """
 
 import argparse
+import base64
 import html
+import io
+import math
 import http.server
 import mimetypes
 import os
@@ -72,10 +81,12 @@ import sys
 import threading
 import time
 import urllib.parse
+import wave
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
 SLOW_HOLD_S = 60
+AUTH_USER_PASSWORD = "viewer:pa55 word"
 
 _print_lock = threading.Lock()
 _stop = threading.Event()
@@ -224,6 +235,40 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.2)
             self.close_connection = True
 
+    def _auth(self, target):
+        path = target.split("?", 1)[0][len("/_auth/"):]
+        realm, _, name = path.partition("/")
+        realm = urllib.parse.unquote(realm)
+        expected = "Basic " + base64.b64encode(AUTH_USER_PASSWORD.encode("utf-8")).decode("ascii")
+        if self.headers.get("Authorization", "") == expected:
+            self._fixture(name)
+            return
+        body = ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                "<title>sign-in refused</title></head>\n"
+                "<body><p id=\"refused\">401 sign-in refused</p></body></html>\n").encode("utf-8")
+        self.send_response(401)
+        self.send_header("WWW-Authenticate", 'Basic realm="%s"' % realm.replace('"', "'"))
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _tone(self):
+        rate = 8000
+        samples = bytearray()
+        for i in range(rate):
+            v = int(3000 * math.sin(2 * math.pi * 440 * i / rate))
+            samples += v.to_bytes(2, "little", signed=True)
+        out = io.BytesIO()
+        with wave.open(out, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(rate)
+            w.writeframes(bytes(samples))
+        self._send(200, out.getvalue(), "audio/wav")
+
     def _slow(self):
         head = b"<!DOCTYPE html>\n<html><head><title>slow page</title></head><body>\n"
         tail = b"<p>done</p></body></html>\n"
@@ -246,6 +291,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if target.startswith("/_download/"):
             self._download(target)
+            return
+        if target.split("?", 1)[0] == "/_tone.wav":
+            self._tone()
+            return
+        if target.startswith("/_auth/"):
+            self._auth(target)
             return
         if target.startswith("/_fixtures/"):
             self._fixture(target.split("?", 1)[0][len("/_fixtures/"):])

@@ -1,0 +1,253 @@
+#include "browsertexts.h"
+
+namespace BrowserTexts {
+
+namespace {
+QString mediaWord(bool video)
+{
+    return video ? QStringLiteral("動画") : QStringLiteral("音声");
+}
+} // namespace
+
+namespace Menu {
+QString back()
+{
+    return QStringLiteral("戻る");
+}
+
+QString forward()
+{
+    return QStringLiteral("進む");
+}
+
+QString reload()
+{
+    return QStringLiteral("再読み込み");
+}
+
+QString savePage()
+{
+    return QStringLiteral("名前を付けて保存…");
+}
+
+QString print()
+{
+    return QStringLiteral("印刷…");
+}
+
+QString viewSource()
+{
+    return QStringLiteral("ページのソースを表示");
+}
+
+QString inspect()
+{
+    return QStringLiteral("検証");
+}
+
+QString exitFullScreen()
+{
+    return QStringLiteral("全画面表示を終了");
+}
+
+QString openLinkInNewWindow()
+{
+    return QStringLiteral("新しいウィンドウで開く");
+}
+
+QString saveLink()
+{
+    return QStringLiteral("名前を付けてリンク先を保存…");
+}
+
+QString copyLinkAddress()
+{
+    return QStringLiteral("リンクのアドレスをコピー");
+}
+
+QString openImageInNewWindow()
+{
+    return QStringLiteral("新しいウィンドウで画像を開く");
+}
+
+QString saveImage()
+{
+    return QStringLiteral("名前を付けて画像を保存…");
+}
+
+QString copyImage()
+{
+    return QStringLiteral("画像をコピー");
+}
+
+QString copyImageAddress()
+{
+    return QStringLiteral("画像のアドレスをコピー");
+}
+
+QString play()
+{
+    return QStringLiteral("再生");
+}
+
+QString pause()
+{
+    return QStringLiteral("一時停止");
+}
+
+QString mute()
+{
+    return QStringLiteral("ミュート");
+}
+
+QString unmute()
+{
+    return QStringLiteral("ミュート解除");
+}
+
+QString loop()
+{
+    return QStringLiteral("ループ再生");
+}
+
+QString showControls()
+{
+    return QStringLiteral("コントロールを表示");
+}
+
+QString openMediaInNewWindow(bool video)
+{
+    return QStringLiteral("新しいウィンドウで%1を開く").arg(mediaWord(video));
+}
+
+QString saveMedia(bool video)
+{
+    return QStringLiteral("名前を付けて%1を保存…").arg(mediaWord(video));
+}
+
+QString copyMediaAddress(bool video)
+{
+    return QStringLiteral("%1のアドレスをコピー").arg(mediaWord(video));
+}
+
+QString undo()
+{
+    return QStringLiteral("元に戻す");
+}
+
+QString redo()
+{
+    return QStringLiteral("やり直し");
+}
+
+QString cut()
+{
+    return QStringLiteral("切り取り");
+}
+
+QString copy()
+{
+    return QStringLiteral("コピー");
+}
+
+QString paste()
+{
+    return QStringLiteral("貼り付け");
+}
+
+QString pasteAsPlainText()
+{
+    return QStringLiteral("書式なしで貼り付け");
+}
+
+QString deleteSelection()
+{
+    return QStringLiteral("削除");
+}
+
+QString selectAll()
+{
+    return QStringLiteral("すべて選択");
+}
+} // namespace Menu
+
+namespace Dialog {
+QString title(const QString &host)
+{
+    if (host.isEmpty())
+        return QStringLiteral("このページの内容");
+    return QStringLiteral("%1 の内容").arg(host);
+}
+
+QString ok()
+{
+    return QStringLiteral("OK");
+}
+
+QString cancel()
+{
+    return QStringLiteral("キャンセル");
+}
+
+QString stopDialogs()
+{
+    return QStringLiteral("このページでこれ以上ダイアログを表示しない");
+}
+
+QString leaveTitle()
+{
+    return QStringLiteral("このサイトから移動しますか？");
+}
+
+QString leaveText()
+{
+    return QStringLiteral("行った変更が保存されない可能性があります。");
+}
+
+QString leave()
+{
+    return QStringLiteral("移動");
+}
+} // namespace Dialog
+
+namespace SignIn {
+QString title()
+{
+    return QStringLiteral("ログイン");
+}
+
+QString siteText(const QString &host, const QString &realm)
+{
+    const QString asked = QStringLiteral("%1 にログインしてください。").arg(host);
+    if (realm.isEmpty())
+        return asked;
+    return asked + QStringLiteral("\nサイトからのメッセージ: 「%1」").arg(realm);
+}
+
+QString proxyText(const QString &proxy)
+{
+    return QStringLiteral("プロキシ %1 にログインしてください。").arg(proxy);
+}
+
+QString userName()
+{
+    return QStringLiteral("ユーザー名");
+}
+
+QString password()
+{
+    return QStringLiteral("パスワード");
+}
+
+QString signIn()
+{
+    return QStringLiteral("ログイン");
+}
+
+QString cancel()
+{
+    return QStringLiteral("キャンセル");
+}
+} // namespace SignIn
+
+} // namespace BrowserTexts
