@@ -146,11 +146,18 @@ QRect outerBounds(const QWidget *window)
     return toScreenPixels(window->frameGeometry(), screenOf(window));
 }
 
+bool positionKnown()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 StoredBounds storedBounds(const QRect &bounds)
 {
     StoredBounds stored;
-    stored.top = bounds.top();
-    stored.left = bounds.left();
+    if (positionKnown()) {
+        stored.top = bounds.top();
+        stored.left = bounds.left();
+    }
     stored.width = bounds.width();
     stored.height = bounds.height();
     return stored;
@@ -163,14 +170,16 @@ void applyOuterBounds(QWidget *window, const StoredBounds &stored)
         wanted.width = stored.width;
     if (stored.height && *stored.height > 0)
         wanted.height = stored.height;
+    // Where the compositor places windows, a stored position stays in the file only.
+    const std::optional<int> left = positionKnown() ? stored.left : std::nullopt;
+    const std::optional<int> top = positionKnown() ? stored.top : std::nullopt;
 
-    if (stored.left && stored.top) {
+    if (left && top) {
         // Both known: placed before the window is shown, so it opens there.
-        moveOuterTo(window, QPoint(*stored.left, *stored.top),
-                    QSize(wanted.width.value_or(1), wanted.height.value_or(1)));
+        moveOuterTo(window, QPoint(*left, *top), QSize(wanted.width.value_or(1), wanted.height.value_or(1)));
     } else {
-        wanted.left = stored.left;
-        wanted.top = stored.top;
+        wanted.left = left;
+        wanted.top = top;
     }
     if (wanted.width || wanted.height || wanted.left || wanted.top)
         new FramedBoundsKeeper(window, wanted);
