@@ -2,7 +2,8 @@
 # setup.sh run|test — for a fresh Debian 12 or 13 machine, as root.
 #   run:  installs what is missing, builds, and starts Zentrova.
 #   test: installs what the tests need too, builds, and runs every test with CTest.
-#         GUI tests start their own X server (Xvfb), so no display is needed.
+#         GUI tests start their own X server (Xvfb) or headless Wayland compositor
+#         (sway), so no display is needed.
 # ZENTROVA_WERROR=ON in the environment turns compiler warnings into errors (CI does).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,11 +17,11 @@ esac
 build_packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev libqt6webenginecore6-bin
-    qt6-qpa-plugins libgl-dev libvulkan-dev
+    qt6-qpa-plugins qt6-wayland libgl-dev libvulkan-dev
     fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
 )
 test_packages=(
-    xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool
+    xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool sway wtype
     python3 openssl
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64 libxml2-utils desktop-file-utils
 )

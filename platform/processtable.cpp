@@ -65,4 +65,29 @@ bool isAlive(qint64 pid)
     return entry && entry->state != 'Z' && entry->state != 'X';
 }
 
+QStringList threadNames(qint64 pid)
+{
+    QStringList names;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
+}
+
+QString statusField(qint64 pid, const QString &name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return QString();
+    const QString prefix = name + QLatin1Char(':');
+    for (const QString &line : QString::fromUtf8(status.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
+    }
+    return QString();
+}
+
 } // namespace ProcessTable
