@@ -593,7 +593,8 @@ def program_run(args, server, display, keys, tmp, idx, warm=False):
         log("program (d) %d KiB in %d processes" % (res["d"], res["nproc"]))
 
         # (b): the window must hold the keyboard focus, the entry box inside it.
-        wid = run_out(["xdotool", "search", "--sync", "--name",
+        # Only the visible one: Qt's unmapped client leader window has the title too.
+        wid = run_out(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                        "^%s$" % WINDOW_TITLE], timeout=20).split()[0]
         run_out(["xdotool", "windowactivate", "--sync", wid], timeout=10)
         run_out(["xdotool", "windowfocus", "--sync", wid], timeout=10)
