@@ -26,8 +26,10 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -379,6 +381,7 @@ private slots:
     void hungProgramIsReported();
     void signalsCloseEveryWindow_data();
     void signalsCloseEveryWindow();
+    void secondSignalEndsAtOnce();
     void sessionSaveRequestSaves_data();
     void sessionSaveRequestSaves();
     void pageWindowsRendererEndsByItself();
@@ -491,7 +494,7 @@ void TestDesktopLife::login(const QString &window, const QString &name)
 // button does, and waits for the program to end well.
 void TestDesktopLife::closeAllAndWait(QProcess *program)
 {
-    QStringList windows = windowsOf(program->processId());
+    const QStringList windows = windowsOf(program->processId());
     QVERIFY(!windows.isEmpty());
     for (const QString &window : windows)
         QVERIFY(requestClose(window));
@@ -625,8 +628,11 @@ void TestDesktopLife::crashedProgramsLockIsTakenOver()
     QVERIFY(finished(crashed, 10000));
     QCOMPARE(crashed->exitStatus(), QProcess::CrashExit);
 
+    // It runs the program: its window loads the home page.
+    m_site.clear();
     QProcess *next = launch();
     QVERIFY(next);
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     QCOMPARE(waitForWindows(next->processId(), 1).size(), 1);
     QCOMPARE(next->state(), QProcess::Running);
 
@@ -726,6 +732,46 @@ void TestDesktopLife::signalsCloseEveryWindow()
     QCOMPARE(program->exitCode(), 0);
     QVERIFY2(allEnded(tree), "an engine process outlived the program");
     QCOMPARE(storedHistory(), QStringLiteral("signal%1a,signal%1b,").arg(signalNumber));
+}
+
+// A second signal while the program is still closing ends it at once, as the signal
+// would without the program's handling: a user's second Ctrl+C is meant.
+void TestDesktopLife::secondSignalEndsAtOnce()
+{
+    QProcess *program = launch();
+    QVERIFY(program);
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    const QStringList window = waitForWindows(program->processId(), 1);
+    QCOMPARE(window.size(), 1);
+    openId(window.first(), QStringLiteral("twice"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // The close's save reads the settings file first; as a FIFO that no one writes to,
+    // it holds the program inside its close for as long as this test likes.
+    const QByteArray settings = QFile::encodeName(settingsPathFor(m_binary));
+    QVERIFY(!QFile::exists(QString::fromLocal8Bit(settings)));
+    QCOMPARE(::mkfifo(settings.constData(), 0600), 0);
+    m_leftovers << ProcessTable::descendantsOf(program->processId());
+    QCOMPARE(::kill(pid_t(program->processId()), SIGTERM), 0);
+    // A writer's open succeeds only once the program has the FIFO open for reading.
+    int writer = -1;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            writer = ::open(settings.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return writer >= 0;
+        },
+        30000));
+    QCOMPARE(program->state(), QProcess::Running);
+
+    QCOMPARE(::kill(pid_t(program->processId()), SIGTERM), 0);
+    const bool ended = finished(program, 10000);
+    ::close(writer);
+    ::unlink(settings.constData());
+    QVERIFY2(ended, "the second signal did not end the program");
+    QCOMPARE(program->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(program->error(), QProcess::Crashed);
+    QCOMPARE(program->exitCode(), SIGTERM);
 }
 
 void TestDesktopLife::sessionSaveRequestSaves_data()
