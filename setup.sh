@@ -21,7 +21,7 @@ build_packages=(
     fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
 )
 test_packages=(
-    xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool sway wtype
+    xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool sway wtype libsm-dev
     python3 openssl
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64 libxml2-utils desktop-file-utils
 )

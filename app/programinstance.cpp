@@ -1,6 +1,7 @@
 #include "programinstance.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -8,8 +9,20 @@
 #include <QThread>
 
 namespace {
-const QByteArray windowRequest = QByteArrayLiteral("window\n");
+// "window <until>": until is the wall-clock time, in ms since the epoch, at which the
+// asking start gives up and reports that the program does not answer.
+const QByteArray windowRequest = QByteArrayLiteral("window ");
 const QByteArray windowOpened = QByteArrayLiteral("opened\n");
+
+// A program that was stopped or hung finds requests waiting when it runs again; the
+// starts that sent them have told the user it did not answer and ended, so a window
+// now would come from nowhere.
+bool stillWanted(const QByteArray &request)
+{
+    bool ok = false;
+    const qint64 until = request.mid(windowRequest.size()).trimmed().toLongLong(&ok);
+    return ok && QDateTime::currentMSecsSinceEpoch() <= until;
+}
 } // namespace
 
 ProgramInstance::ProgramInstance(const QString &profileFolder, QObject *parent)
@@ -81,7 +94,7 @@ void ProgramInstance::answer()
             if (!socket->canReadLine())
                 return;
             const QByteArray request = socket->readLine();
-            if (request == windowRequest) {
+            if (request.startsWith(windowRequest) && stillWanted(request)) {
                 emit windowRequested();
                 socket->write(windowOpened);
                 socket->flush();
@@ -94,7 +107,8 @@ void ProgramInstance::answer()
 ProgramInstance::Role ProgramInstance::forward(QLocalSocket &socket, const QDeadlineTimer &deadline)
 {
     const auto left = [&deadline] { return int(qMax<qint64>(1, deadline.remainingTime())); };
-    socket.write(windowRequest);
+    socket.write(windowRequest +
+                 QByteArray::number(QDateTime::currentMSecsSinceEpoch() + deadline.remainingTime()) + '\n');
     if (!socket.waitForBytesWritten(left()))
         return Role::NoAnswer;
     QByteArray reply;

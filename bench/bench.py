@@ -5,7 +5,8 @@ Debian's Chromium in --app mode on the same fake Twitch (loopback only).
 Usage:
     python3 bench/bench.py [--runs N] [--binary PATH] [--ids K]
                            [--only both|program|chromium] [--warmup W]
-                           [--idle SECONDS] [--keep-temp] [--verbose]
+                           [--idle SECONDS] [--no-page-window] [--keep-temp]
+                           [--verbose]
 
 Figures (medians over N runs, program and Chromium runs alternating):
   (a) launch -> first "GET / " of the home page at the fake server
@@ -18,6 +19,9 @@ Figures (medians over N runs, program and Chromium runs alternating):
       instances running at the same time), so the runs where that happened
       are flagged, and the tree's resident pages counted once are printed
       beside it
+  (e) as (c), in a run of its own, with a page window open that the main
+      window's page opened with window.open on the same site (so the two
+      pages share one renderer); --no-page-window skips it
 (a) and (d) are also taken for Chromium, and the ratios printed.
 (b) sends Return through libxdo, timestamped right before the key goes out;
 (c) is timed from the start of `wmctrl -c`, its own run time included.
@@ -561,7 +565,9 @@ def measure_memory(launch, res, lib):
     res["uniq"] = len(pfns) * PAGE // 1024 if ok and pfns else None
 
 
-def program_run(args, server, display, keys, tmp, idx, warm=False):
+def program_start(args, server, display, tmp, idx):
+    """A fresh copy of the program, started; returns (rundir, launch, managed,
+    the time its home page was asked for)."""
     rundir = tempfile.mkdtemp(prefix="program-%02d-" % idx, dir=tmp)
     exe = os.path.join(rundir, "bin", os.path.basename(args.binary))
     os.makedirs(os.path.dirname(exe))
@@ -574,16 +580,51 @@ def program_run(args, server, display, keys, tmp, idx, warm=False):
     env = fresh_env(rundir, token, extra)
     helpers = display.pids() + [server.proc.pid]
     managed = set(helpers)
-    res = {}
     mark = server.mark()
     launch = Launch([exe], env, rundir, helpers, token)
     managed.add(launch.proc.pid)
+    hit = server.wait_for(is_twitch_get("/"), mark, args.timeout)
+    if hit is None:
+        tail = launch.tail()
+        launch.finish(managed)
+        raise BenchError("program: no home page request within %ss; output:\n%s"
+                         % (args.timeout, tail))
+    return rundir, launch, managed, hit[0]
+
+
+def program_close(args, launch, managed, res, key):
+    """(c): close request -> exit, into res[key]; then what was left."""
+    t = time.monotonic()
+    r = subprocess.run(["wmctrl", "-F", "-c", WINDOW_TITLE],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, timeout=10)
+    res["wmctrl"] = (time.monotonic() - t) * 1000
+    if r.returncode != 0:
+        raise BenchError("wmctrl -c %s failed: %s" % (
+            WINDOW_TITLE, r.stderr.decode(errors="replace").strip()))
+    t_exit = launch.wait_exit(args.timeout)
+    if t_exit is None:
+        raise BenchError("program did not exit within %ss of the close request"
+                         % args.timeout)
+    res[key] = (t_exit - t) * 1000
+    res["exit"] = launch.proc.returncode
+    launch.tree.current()
+    res["left_at_exit"] = launch.tree.alive_seen()
+    time.sleep(args.grace)
+    reap_orphans(managed)
+    launch.tree.current()
+    res["left_after"] = launch.tree.alive_seen()
+    res["tree_size"] = len(launch.tree.seen)
+    log("program (%s) %.1f ms exit=%s left at exit %d, after %.1fs %d"
+        % (key, res[key], res["exit"], len(res["left_at_exit"]), args.grace,
+           len(res["left_after"])))
+
+
+def program_run(args, server, display, keys, tmp, idx, warm=False):
+    rundir, launch, managed, home = program_start(args, server, display, tmp, idx)
+    res = {}
     try:
-        hit = server.wait_for(is_twitch_get("/"), mark, args.timeout)
-        if hit is None:
-            raise BenchError("program: no home page request within %ss; output:\n%s"
-                             % (args.timeout, launch.tail()))
-        res["a"] = (hit[0] - launch.t0) * 1000
+        res["a"] = (home - launch.t0) * 1000
         log("program (a) %.1f ms" % res["a"])
         if warm:
             return res
@@ -593,7 +634,8 @@ def program_run(args, server, display, keys, tmp, idx, warm=False):
         log("program (d) %d KiB in %d processes" % (res["d"], res["nproc"]))
 
         # (b): the window must hold the keyboard focus, the entry box inside it.
-        wid = run_out(["xdotool", "search", "--sync", "--name",
+        # Only the visible one: Qt's unmapped client leader window has the title too.
+        wid = run_out(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                        "^%s$" % WINDOW_TITLE], timeout=20).split()[0]
         run_out(["xdotool", "windowactivate", "--sync", wid], timeout=10)
         run_out(["xdotool", "windowfocus", "--sync", wid], timeout=10)
@@ -620,31 +662,44 @@ def program_run(args, server, display, keys, tmp, idx, warm=False):
             time.sleep(1.0)  # let the page settle before the next ID
         launch.tree.current()
 
-        # (c)
-        t = time.monotonic()
-        r = subprocess.run(["wmctrl", "-F", "-c", WINDOW_TITLE],
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE, timeout=10)
-        res["wmctrl"] = (time.monotonic() - t) * 1000
-        if r.returncode != 0:
-            raise BenchError("wmctrl -c %s failed: %s" % (
-                WINDOW_TITLE, r.stderr.decode(errors="replace").strip()))
-        t_exit = launch.wait_exit(args.timeout)
-        if t_exit is None:
-            raise BenchError("program did not exit within %ss of the close request"
-                             % args.timeout)
-        res["c"] = (t_exit - t) * 1000
-        res["exit"] = launch.proc.returncode
+        program_close(args, launch, managed, res, "c")
+        return res
+    finally:
+        launch.finish(managed)
+        if not args.keep_temp:
+            shutil.rmtree(rundir, ignore_errors=True)
+
+
+def program_page_window_run(args, server, display, tmp, idx):
+    """(e): (c) with a page window open, one that the main window's page opened
+    with window.open on the same site, so both pages share one renderer."""
+    rundir, launch, managed, _home = program_start(args, server, display, tmp, idx)
+    res = {}
+    try:
+        wid = run_out(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                       "^%s$" % WINDOW_TITLE], timeout=20).split()[0]
+        run_out(["xdotool", "windowactivate", "--sync", wid], timeout=10)
+        # The fixture page as an ID; the query mark keeps the clips path out of its name.
+        fixture = "_fixtures/newwindows-opener.html?"
+        mark = server.mark()
+        run_out(["xdotool", "type", "--delay", "5", fixture], timeout=10)
+        run_out(["xdotool", "key", "Return"], timeout=10)
+        if server.wait_for(is_twitch_get("/%s%s" % (fixture, CLIPS_QUERY)), mark, 10) is None:
+            raise BenchError("program: the page-window fixture was not asked for "
+                             "(entry box without focus?)")
+        # The page is one button that opens the window; a click before it has
+        # drawn is lost, so click until the new window's page is asked for.
+        deadline = time.monotonic() + 20
+        while server.wait_for(is_twitch_get("/popup/opener"), mark, 2) is None:
+            if time.monotonic() > deadline:
+                raise BenchError("program: the page window did not open")
+            run_out(["xdotool", "mousemove", "--window", wid, "300", "300",
+                     "click", "1"], timeout=10)
+        run_out(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                 "^fake twitch /popup/opener$"], timeout=20)
+        time.sleep(1.0)  # let both pages settle, as before (c)
         launch.tree.current()
-        res["left_at_exit"] = launch.tree.alive_seen()
-        time.sleep(args.grace)
-        reap_orphans(managed)
-        launch.tree.current()
-        res["left_after"] = launch.tree.alive_seen()
-        res["tree_size"] = len(launch.tree.seen)
-        log("program (c) %.1f ms exit=%s left at exit %d, after %.1fs %d"
-            % (res["c"], res["exit"], len(res["left_at_exit"]), args.grace,
-               len(res["left_after"])))
+        program_close(args, launch, managed, res, "e")
         return res
     finally:
         launch.finish(managed)
@@ -747,6 +802,8 @@ def main():
     ap.add_argument("--chromium", default="/usr/bin/chromium")
     ap.add_argument("--ids", type=int, default=5, help="IDs typed per launch for (b)")
     ap.add_argument("--only", choices=("both", "program", "chromium"), default="both")
+    ap.add_argument("--no-page-window", dest="page_window", action="store_false",
+                    help="skip (e), the close with a page window open")
     ap.add_argument("--warmup", type=int, default=1,
                     help="untimed launches of each first, to warm the disk cache")
     ap.add_argument("--idle", type=float, default=5.0,
@@ -781,7 +838,7 @@ def main():
     tmp = tempfile.mkdtemp(prefix="zentrova-bench-")
     os.chmod(tmp, 0o700)
     display = server = keys = None
-    prog, chrom = [], []
+    prog, chrom, prog_pw = [], [], []
     try:
         if args.only in ("both", "program"):
             args.snapshot = snapshot_binary(args.binary, tmp)
@@ -816,6 +873,13 @@ def main():
                          "/".join("%.1f" % x for x in r["b"]), r["c"], r["exit"],
                          len(r["left_at_exit"]), len(r["left_after"]), args.grace),
                       flush=True)
+                if args.page_window:
+                    r = program_page_window_run(args, server, display, tmp, i)
+                    prog_pw.append(r)
+                    print("run %d program : e %.1f ms (exit %s, left %d at exit / %d "
+                          "after %.0f s)"
+                          % (i + 1, r["e"], r["exit"], len(r["left_at_exit"]),
+                             len(r["left_after"]), args.grace), flush=True)
             if do_c:
                 r = chromium_run(args, server, display, tmp, i)
                 chrom.append(r)
@@ -885,6 +949,16 @@ def main():
         for x in left_after:
             print("      leftover: %s" % ", ".join("%d %s" % p for p in x))
         print("      process tree size %s" % sorted(set(r["tree_size"] for r in prog)))
+    if prog_pw:
+        left_after = [r["left_after"] for r in prog_pw if r["left_after"]]
+        print("  (e) close, page window open  program  %s  exit codes %s, processes left "
+              "after %.0f s: %d"
+              % (fmt_ms(med([r["e"] for r in prog_pw])),
+                 sorted(set(r["exit"] for r in prog_pw)), args.grace,
+                 sum(len(x) for x in left_after)))
+        print("      (a same-site window.open page, its renderer shared with the main window)")
+        for x in left_after:
+            print("      leftover: %s" % ", ".join("%d %s" % p for p in x))
     def mem_line(name, rs, m):
         print("  (d) Pss idle on home page    %-8s %s  (%s processes)"
               % (name, fmt_mib(m),

@@ -37,6 +37,12 @@ that needs something with sound.
 the rest for SLOW_HOLD_S seconds: a page that stays loading until the
 client stops it.
 
+Logins and stored keys: /_login/NAME (NAME of letters, digits, "_" and "-")
+answers a page that sets the lasting cookie login_NAME=1, stores the key
+key_NAME in the page's localStorage and then asks for /_stored/key_NAME;
+/_keys answers a page that asks for /_report?keys=K1,K2,... with the
+localStorage keys it finds, sorted. The follow-up requests show in the log.
+
 Downloads: /_download/MODE?name=NAME&bytes=N answers 200 with an attachment
 (Content-Disposition filename NAME as given, default "file.bin") of N bytes
 (default 100000), byte i being (i * 31 + 7) % 256. MODE:
@@ -168,7 +174,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = self.raw_requestline.decode("iso-8859-1").split()
         return parts[1] if len(parts) >= 2 else self.path
 
-    def _send(self, code, body, ctype="text/html; charset=utf-8"):
+    def _send(self, code, body, ctype="text/html; charset=utf-8", cookies=()):
         data = body if isinstance(body, bytes) else body.encode("utf-8")
         self.send_response(code)
         self.send_header("Content-Type", ctype)
@@ -177,6 +183,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if code == 200:
             # A lasting login cookie, as the real site sets one, to show it survives restarts.
             self.send_header("Set-Cookie", "fake_login=1; Max-Age=86400; Path=/; Secure")
+        for cookie in cookies:
+            self.send_header("Set-Cookie", cookie + "; Max-Age=86400; Path=/; Secure")
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(data)
@@ -269,6 +277,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
             w.writeframes(bytes(samples))
         self._send(200, out.getvalue(), "audio/wav")
 
+    def _login(self, target):
+        name = target.split("?", 1)[0][len("/_login/"):]
+        if not name or not all(c.isascii() and (c.isalnum() or c in "_-") for c in name):
+            self._send(404, "bad login name\n", "text/plain; charset=utf-8")
+            return
+        self._send(200,
+                   "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                   "<title>login %s</title></head><body><p>logged in</p><script>\n"
+                   "localStorage.setItem('key_%s', '1');\n"
+                   "fetch('/_stored/key_%s');\n"
+                   "</script></body></html>\n" % (name, name, name),
+                   cookies=["login_%s=1" % name])
+
+    def _keys(self):
+        self._send(200,
+                   "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                   "<title>keys</title></head><body><script>\n"
+                   "const keys = Object.keys(localStorage).sort().join(',');\n"
+                   "fetch('/_report?keys=' + encodeURIComponent(keys));\n"
+                   "</script></body></html>\n")
+
     def _slow(self):
         head = b"<!DOCTYPE html>\n<html><head><title>slow page</title></head><body>\n"
         tail = b"<p>done</p></body></html>\n"
@@ -297,6 +326,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if target.startswith("/_auth/"):
             self._auth(target)
+            return
+        if target.startswith("/_login/"):
+            self._login(target)
+            return
+        if target.split("?", 1)[0] == "/_keys":
+            self._keys()
             return
         if target.startswith("/_fixtures/"):
             self._fixture(target.split("?", 1)[0][len("/_fixtures/"):])
