@@ -208,14 +208,18 @@ QMenu *TestContextMenu::openMenu(const QPoint &at)
     return nullptr;
 }
 
-// Clicks the item whose text (before any key) is text, as a user does.
+// Picks the item whose text (before any key) is text with the keyboard, as a user can:
+// a click at the item's place depends on where the window manager has put the menu by
+// then, which newer Qt learns later than the menu is shown.
 void TestContextMenu::choose(QMenu *menu, const QString &text)
 {
     QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
     for (QAction *action : menu->actions()) {
         if (action->text().section(QLatin1Char('\t'), 0, 0) == text) {
             QVERIFY2(action->isEnabled(), qPrintable(text));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
             QTRY_VERIFY(!menu->isVisible());
             return;
         }
