@@ -5,6 +5,7 @@
 #include "faketwitch.h"
 #include "inifile.h"
 #include "processtable.h"
+#include "programrun.h"
 #include "settingspath.h"
 
 #include <QDeadlineTimer>
@@ -417,9 +418,8 @@ void TestDesktopLife::init()
     // The settings file lives beside the executable: each test runs its own copy, and
     // its own home, so its starts share one profile and nothing else.
     m_dir = std::make_unique<QTemporaryDir>();
-    m_binary = m_dir->filePath(QStringLiteral("zentrova"));
-    QVERIFY(QFile::copy(QStringLiteral(ZENTROVA_BINARY), m_binary));
-    QFile::setPermissions(m_binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_binary = ProgramRun::copyInto(m_dir->path(), QStringLiteral(ZENTROVA_BINARY));
+    QVERIFY(!m_binary.isEmpty());
     m_site.clear();
 }
 
@@ -445,22 +445,10 @@ void TestDesktopLife::cleanup()
 
 QProcess *TestDesktopLife::launch(const QString &extraFlags, const QByteArray &sessionManager)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = m_dir->filePath(QStringLiteral("home"));
-    QDir().mkpath(home + QStringLiteral("/runtime"));
-    QFile::setPermissions(home + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     QString flags = QString::fromUtf8(m_site.chromiumFlags());
     if (!extraFlags.isEmpty())
         flags += QLatin1Char(' ') + extraFlags;
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
-    if (::geteuid() == 0)
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    QProcessEnvironment env = ProgramRun::environment(m_dir->filePath(QStringLiteral("home")), flags);
     // Only a test that plays the session manager gives the program one.
     env.remove(QStringLiteral("SESSION_MANAGER"));
     if (!sessionManager.isEmpty())

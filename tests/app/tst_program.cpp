@@ -3,6 +3,7 @@
 #include "faketwitch.h"
 #include "inifile.h"
 #include "processtable.h"
+#include "programrun.h"
 #include "settingspath.h"
 
 #include <QCoreApplication>
@@ -121,9 +122,8 @@ void TestProgram::init()
 {
     // The settings file lives beside the executable: each test runs its own copy.
     m_dir = std::make_unique<QTemporaryDir>();
-    m_binary = m_dir->filePath(QStringLiteral("zentrova"));
-    QVERIFY(QFile::copy(QStringLiteral(ZENTROVA_BINARY), m_binary));
-    QFile::setPermissions(m_binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_binary = ProgramRun::copyInto(m_dir->path(), QStringLiteral(ZENTROVA_BINARY));
+    QVERIFY(!m_binary.isEmpty());
     m_site.clear();
 }
 
@@ -137,19 +137,8 @@ void TestProgram::cleanup()
 
 void TestProgram::start()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = m_dir->filePath(QStringLiteral("home"));
-    QDir().mkpath(home + QStringLiteral("/runtime"));
-    QFile::setPermissions(home + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QString::fromUtf8(m_site.chromiumFlags()));
-    if (::geteuid() == 0)
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    const QProcessEnvironment env = ProgramRun::environment(m_dir->filePath(QStringLiteral("home")),
+                                                            QString::fromUtf8(m_site.chromiumFlags()));
     m_program.setProcessEnvironment(env);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.setStandardOutputFile(QProcess::nullDevice());

@@ -4,6 +4,7 @@
 // (tests/support/with-sway.sh), which as root also provides the unprivileged account.
 #include "faketwitch.h"
 #include "processtable.h"
+#include "programrun.h"
 #include "settingspath.h"
 
 #include <QCoreApplication>
@@ -151,27 +152,15 @@ void TestSandbox::renderersAreConfined()
 {
     // The program's own copy in a folder the user owns: its settings file goes beside it.
     QTemporaryDir dir;
-    const QString binary = dir.filePath(QStringLiteral("zentrova"));
-    QVERIFY(QFile::copy(QStringLiteral(ZENTROVA_BINARY), binary));
-    QFile::setPermissions(binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString binary = ProgramRun::copyInto(dir.path(), QStringLiteral(ZENTROVA_BINARY));
+    QVERIFY(!binary.isEmpty());
     const QString home = dir.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(home + QStringLiteral("/runtime")));
-    QFile::setPermissions(home + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    for (const QString &path : {dir.path(), binary, home, home + QStringLiteral("/runtime")})
-        giveToUser(path);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     // Only the way to the fake site: no sandbox switch among them.
     const QString flags = QString::fromUtf8(m_site.chromiumFlags());
     QVERIFY2(!flags.contains(QStringLiteral("sandbox")), qPrintable(flags));
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
+    const QProcessEnvironment env = ProgramRun::environment(home, flags, true);
+    for (const QString &path : {dir.path(), binary, home, home + QStringLiteral("/runtime")})
+        giveToUser(path);
     m_program.setProcessEnvironment(env);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.setStandardOutputFile(QProcess::nullDevice());
