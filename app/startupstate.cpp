@@ -11,11 +11,6 @@ LaunchShow launchShow()
 #endif
 }
 
-void showAsLaunched(QWidget *window)
-{
-    showAs(window, launchShow());
-}
-
 void showAs(QWidget *window, LaunchShow how)
 {
     switch (how) {

@@ -8,9 +8,6 @@ class QWidget;
 // such a request; Normal otherwise.
 LaunchShow launchShow();
 
-// Shows the main window the way the launcher asked: maximised, or minimised without
-// taking focus, where the system passes such a request; normally otherwise.
-void showAsLaunched(QWidget *window);
-
-// Shows the window as `how` says; showAsLaunched with the request already read.
+// Shows the window as `how` says: maximised, or minimised without taking focus, or
+// normally.
 void showAs(QWidget *window, LaunchShow how);

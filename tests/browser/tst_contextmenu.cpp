@@ -46,6 +46,33 @@ const QPoint onField(60, 312);
 const QPoint onAudio(150, 407);
 
 const QString inspect = QStringLiteral("検証\tCtrl+Shift+I");
+// Items both tables expect: the pure one and the one the real engine gives.
+const QStringList linkMenu {
+    QStringLiteral("新しいウィンドウで開く"),
+    QStringLiteral("-"),
+    QStringLiteral("名前を付けてリンク先を保存…"),
+    QStringLiteral("リンクのアドレスをコピー"),
+};
+const QStringList imageMenu {
+    QStringLiteral("新しいウィンドウで画像を開く"),
+    QStringLiteral("名前を付けて画像を保存…"),
+    QStringLiteral("画像をコピー"),
+    QStringLiteral("画像のアドレスをコピー"),
+};
+// A plain field with nothing typed yet: only pasting and selecting can do anything.
+const QStringList fieldMenu {
+    QStringLiteral("元に戻す\tCtrl+Z (off)"),
+    QStringLiteral("やり直し\tCtrl+Shift+Z (off)"),
+    QStringLiteral("-"),
+    QStringLiteral("切り取り\tCtrl+X (off)"),
+    QStringLiteral("コピー\tCtrl+C (off)"),
+    QStringLiteral("貼り付け\tCtrl+V"),
+    QStringLiteral("削除 (off)"),
+    QStringLiteral("-"),
+    QStringLiteral("すべて選択\tCtrl+A"),
+    QStringLiteral("-"),
+    inspect,
+};
 
 // An item as the tests read it: "[x] " for a checked and "[ ] " for an unchecked
 // checkable one, the text with its key after a tab, " (off)" when it can't be chosen;
@@ -266,18 +293,6 @@ void TestContextMenu::itemsForContext_data()
         QStringLiteral("ページのソースを表示\tCtrl+U"),
         inspect,
     };
-    const QStringList linkItems {
-        QStringLiteral("新しいウィンドウで開く"),
-        QStringLiteral("-"),
-        QStringLiteral("名前を付けてリンク先を保存…"),
-        QStringLiteral("リンクのアドレスをコピー"),
-    };
-    const QStringList imageItems {
-        QStringLiteral("新しいウィンドウで画像を開く"),
-        QStringLiteral("名前を付けて画像を保存…"),
-        QStringLiteral("画像をコピー"),
-        QStringLiteral("画像のアドレスをコピー"),
-    };
 
     QTest::newRow("page") << Context() << pageItems;
 
@@ -289,22 +304,22 @@ void TestContextMenu::itemsForContext_data()
 
     Context link;
     link.link = true;
-    QTest::newRow("link") << link << linkItems + QStringList {QStringLiteral("-"), inspect};
+    QTest::newRow("link") << link << linkMenu + QStringList {QStringLiteral("-"), inspect};
 
     Context linkedText = link;
     linkedText.selection = true;
     QTest::newRow("selected link text") << linkedText
-                                        << linkItems +
+                                        << linkMenu +
             QStringList {QStringLiteral("-"), QStringLiteral("コピー\tCtrl+C"), QStringLiteral("-"), inspect};
 
     Context image;
     image.media = Media::Image;
-    QTest::newRow("image") << image << imageItems + QStringList {QStringLiteral("-"), inspect};
+    QTest::newRow("image") << image << imageMenu + QStringList {QStringLiteral("-"), inspect};
 
     Context linkedImage = image;
     linkedImage.link = true;
     QTest::newRow("image in a link") << linkedImage
-                                     << linkItems + QStringList {QStringLiteral("-")} + imageItems +
+                                     << linkMenu + QStringList {QStringLiteral("-")} + imageMenu +
             QStringList {QStringLiteral("-"), inspect};
 
     Context video;
@@ -351,20 +366,7 @@ void TestContextMenu::itemsForContext_data()
     Context field;
     field.editable = true;
     field.editFlags = R::EditFlags(R::CanPaste) | R::CanSelectAll;
-    const QStringList fieldItems {
-        QStringLiteral("元に戻す\tCtrl+Z (off)"),
-        QStringLiteral("やり直し\tCtrl+Shift+Z (off)"),
-        QStringLiteral("-"),
-        QStringLiteral("切り取り\tCtrl+X (off)"),
-        QStringLiteral("コピー\tCtrl+C (off)"),
-        QStringLiteral("貼り付け\tCtrl+V"),
-        QStringLiteral("削除 (off)"),
-        QStringLiteral("-"),
-        QStringLiteral("すべて選択\tCtrl+A"),
-        QStringLiteral("-"),
-        inspect,
-    };
-    QTest::newRow("editable field") << field << fieldItems;
+    QTest::newRow("editable field") << field << fieldMenu;
 
     Context rich;
     rich.editable = true;
@@ -414,24 +416,8 @@ void TestContextMenu::menuOnThePage_data()
                                  QStringLiteral("ページのソースを表示\tCtrl+U"),
                                  inspect,
                              };
-    QTest::newRow("link") << onLink << QString()
-                          << QStringList {
-                                 QStringLiteral("新しいウィンドウで開く"),
-                                 QStringLiteral("-"),
-                                 QStringLiteral("名前を付けてリンク先を保存…"),
-                                 QStringLiteral("リンクのアドレスをコピー"),
-                                 QStringLiteral("-"),
-                                 inspect,
-                             };
-    QTest::newRow("image") << onImage << QString()
-                           << QStringList {
-                                  QStringLiteral("新しいウィンドウで画像を開く"),
-                                  QStringLiteral("名前を付けて画像を保存…"),
-                                  QStringLiteral("画像をコピー"),
-                                  QStringLiteral("画像のアドレスをコピー"),
-                                  QStringLiteral("-"),
-                                  inspect,
-                              };
+    QTest::newRow("link") << onLink << QString() << linkMenu + QStringList {QStringLiteral("-"), inspect};
+    QTest::newRow("image") << onImage << QString() << imageMenu + QStringList {QStringLiteral("-"), inspect};
     QTest::newRow("video") << onVideo << QString()
                            << QStringList {
                                   QStringLiteral("再生"),
@@ -461,20 +447,7 @@ void TestContextMenu::menuOnThePage_data()
     QTest::newRow("selected text")
         << onText << QStringLiteral("getSelection().selectAllChildren(document.getElementById('text'))")
         << QStringList {QStringLiteral("コピー\tCtrl+C"), QStringLiteral("-"), inspect};
-    QTest::newRow("editable field") << onField << QString()
-                                    << QStringList {
-                                           QStringLiteral("元に戻す\tCtrl+Z (off)"),
-                                           QStringLiteral("やり直し\tCtrl+Shift+Z (off)"),
-                                           QStringLiteral("-"),
-                                           QStringLiteral("切り取り\tCtrl+X (off)"),
-                                           QStringLiteral("コピー\tCtrl+C (off)"),
-                                           QStringLiteral("貼り付け\tCtrl+V"),
-                                           QStringLiteral("削除 (off)"),
-                                           QStringLiteral("-"),
-                                           QStringLiteral("すべて選択\tCtrl+A"),
-                                           QStringLiteral("-"),
-                                           inspect,
-                                       };
+    QTest::newRow("editable field") << onField << QString() << fieldMenu;
 }
 
 // What the real engine reports under the pointer gives the same table.
