@@ -1,0 +1,389 @@
+// setup.sh as the README tells a user to run it: from which account it installs,
+// builds and starts the program, with which sandbox setting, and what it tells them.
+// Each row runs the real script on a copy of it. Package queries, the package manager,
+// sudo, the build and the started program are stand-ins on PATH that log what they were
+// asked and by whom; one last row starts the real program through the script, as an
+// unprivileged user, and looks at its renderers. Runs beside a private sway
+// (tests/support/with-sway.sh), which as root also provides the unprivileged account.
+#include "faketwitch.h"
+#include "programrun.h"
+#include "sandboxcheck.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#ifndef ZENTROVA_SETUP_SCRIPT
+#error ZENTROVA_SETUP_SCRIPT must name setup.sh
+#endif
+#ifndef ZENTROVA_BINARY
+#error ZENTROVA_BINARY must name the built program
+#endif
+
+namespace {
+
+enum class Who { Root, User, ThroughSudo };
+enum class Sudo { Absent, Allowed, Refused };
+
+// Every stand-in logs "<what it was asked> [<uid>]"; the test reads uid 0 as root.
+const char dpkgQueryStub[] = R"(#!/bin/bash
+for p in ${STUB_MISSING:-}; do [ "$p" = "${!#}" ] && exit 1; done
+printf 'install ok installed'
+)";
+const char aptGetStub[] = R"(#!/bin/bash
+echo "apt-get $* [$(id -u)]" >> "$STUB_LOG"
+)";
+// Allows what it is asked only where the row lets this user use sudo.
+const char sudoStub[] = R"(#!/bin/bash
+echo "sudo $* [$(id -u)]" >> "$STUB_LOG"
+[ "$STUB_SUDO" = allowed ]
+)";
+// The build: "cmake -S . -B build ..." then "cmake --build build ...", which leaves the
+// program STUB_PROGRAM names where the real build puts it.
+const char cmakeStub[] = R"(#!/bin/bash
+echo "cmake $1 [$(id -u)]" >> "$STUB_LOG"
+if [ "$1" = --build ]; then
+    mkdir -p "$2/app" && cp "$STUB_PROGRAM" "$2/app/zentrova"
+else
+    mkdir -p build
+fi
+)";
+const char ctestStub[] = R"(#!/bin/bash
+echo "ctest in ${PWD##*/} [$(id -u)]" >> "$STUB_LOG"
+)";
+const char programStub[] = R"(#!/bin/bash
+sandbox=on
+[ -n "${QTWEBENGINE_DISABLE_SANDBOX:-}" ] && sandbox=off
+echo "zentrova with sandbox $sandbox [$(id -u)]" >> "$STUB_LOG"
+)";
+
+bool writeFile(const QString &path, const QByteArray &text, QFile::Permissions permissions)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
+        file.setPermissions(permissions);
+}
+
+const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+const QFile::Permissions readable =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+
+uid_t ownerOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_uid : uid_t(-1);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Who)
+Q_DECLARE_METATYPE(Sudo)
+
+class TestSetup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void accountsAndSandbox_data();
+    void accountsAndSandbox();
+    void runStartsTheRealProgramSandboxed();
+
+private:
+    struct Row {
+        std::unique_ptr<QTemporaryDir> base;
+        QString checkout;
+        QString log;
+        QProcessEnvironment env;
+    };
+    Row prepare(Who who, Sudo sudo, const QString &program);
+    bool runScript(Row &row, Who who, const QString &mode, QProcess *process);
+    QStringList logOf(const Row &row) const;
+    bool giveTree(const QString &path) const;
+
+    SandboxCheck::Account m_account;
+    QTemporaryDir m_shared;
+    QString m_withoutSudo; // /usr/bin's programs but sudo
+    QProcess m_program;
+};
+
+void TestSetup::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        QFAIL("no display to run on: start this test through tests/support/with-sway.sh");
+    QString error;
+    QVERIFY2(m_account.find(&error), qPrintable(error));
+    QVERIFY(m_shared.isValid());
+    QVERIFY(QFile::setPermissions(m_shared.path(), executable));
+
+    // Whether this machine has sudo or not, no row may reach it but through the stand-in.
+    m_withoutSudo = m_shared.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(m_withoutSudo));
+    QVERIFY(QFile::setPermissions(m_withoutSudo, executable));
+    QDirIterator programs(QStringLiteral("/usr/bin"), QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    while (programs.hasNext()) {
+        const QString path = programs.next();
+        if (programs.fileName() != QLatin1String("sudo"))
+            QFile::link(path, QDir(m_withoutSudo).filePath(programs.fileName()));
+    }
+}
+
+void TestSetup::cleanup()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+}
+
+bool TestSetup::giveTree(const QString &path) const
+{
+    bool ok = m_account.giveTo(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok = m_account.giveTo(it.next()) && ok;
+    return ok;
+}
+
+// A copy of the script in a checkout of its own (the user's, or root's for a root
+// row), the stand-ins, and the environment a desktop session gives it.
+TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
+{
+    Row row;
+    row.base = std::make_unique<QTemporaryDir>();
+    const QDir base(row.base->path());
+    QFile::setPermissions(base.path(), executable);
+    row.checkout = base.filePath(QStringLiteral("checkout"));
+    const QString stubs = base.filePath(QStringLiteral("stubs"));
+    const QString home = base.filePath(QStringLiteral("home"));
+    row.log = base.filePath(QStringLiteral("log"));
+    QDir().mkpath(row.checkout);
+    QDir().mkpath(stubs);
+    QFile::setPermissions(stubs, executable);
+    QFile::copy(QStringLiteral(ZENTROVA_SETUP_SCRIPT), row.checkout + QStringLiteral("/setup.sh"));
+    writeFile(row.log, QByteArray(), readable | QFile::WriteOther);
+
+    const QList<QPair<QString, const char *>> standIns = {
+        {QStringLiteral("dpkg-query"), dpkgQueryStub}, {QStringLiteral("apt-get"), aptGetStub},
+        {QStringLiteral("cmake"), cmakeStub},          {QStringLiteral("ctest"), ctestStub},
+        {QStringLiteral("zentrova"), programStub},
+    };
+    for (const auto &[name, text] : standIns)
+        writeFile(QDir(stubs).filePath(name), text, executable);
+    if (sudo != Sudo::Absent)
+        writeFile(QDir(stubs).filePath(QStringLiteral("sudo")), sudoStub, executable);
+
+    row.env = ProgramRun::environment(home, QString(), true);
+    row.env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    for (const QString &name :
+         {QStringLiteral("SUDO_USER"), QStringLiteral("SUDO_UID"), QStringLiteral("SUDO_GID"),
+          QStringLiteral("SUDO_COMMAND"), QStringLiteral("DISPLAY")})
+        row.env.remove(name);
+    row.env.insert(QStringLiteral("PATH"),
+                   stubs + QLatin1Char(':') + m_withoutSudo + QStringLiteral(":/usr/sbin:/sbin"));
+    row.env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    row.env.insert(QStringLiteral("STUB_LOG"), row.log);
+    row.env.insert(QStringLiteral("STUB_SUDO"),
+                   sudo == Sudo::Allowed ? QStringLiteral("allowed") : QStringLiteral("refused"));
+    row.env.insert(QStringLiteral("STUB_PROGRAM"),
+                   program.isEmpty() ? QDir(stubs).filePath(QStringLiteral("zentrova")) : program);
+    if (who == Who::ThroughSudo) {
+        const passwd *user = ::getpwuid(m_account.uid());
+        row.env.insert(QStringLiteral("SUDO_USER"), QString::fromLocal8Bit(user ? user->pw_name : "nobody"));
+        row.env.insert(QStringLiteral("SUDO_UID"), QString::number(m_account.uid()));
+        row.env.insert(QStringLiteral("SUDO_GID"), QString::number(m_account.gid()));
+    }
+    // The user's own checkout and home; root's for a root row.
+    if (who != Who::Root) {
+        giveTree(row.checkout);
+        giveTree(home);
+    }
+    return row;
+}
+
+bool TestSetup::runScript(Row &row, Who who, const QString &mode, QProcess *process)
+{
+    process->setProcessEnvironment(row.env);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setWorkingDirectory(row.base->path());
+    if (who == Who::User)
+        m_account.runAs(process);
+    process->start(QStringLiteral("/bin/bash"), {row.checkout + QStringLiteral("/setup.sh"), mode});
+    return process->waitForStarted(10000);
+}
+
+// The stand-ins' log with each uid as "root" or "user".
+QStringList TestSetup::logOf(const Row &row) const
+{
+    QFile file(row.log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no log)")};
+    QString text = QString::fromUtf8(file.readAll()).trimmed();
+    text.replace(QStringLiteral("[0]"), QStringLiteral("[root]"));
+    text.replace(QStringLiteral("[%1]").arg(m_account.uid()), QStringLiteral("[user]"));
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TestSetup::accountsAndSandbox_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<Who>("who");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<Sudo>("sudo");
+    QTest::addColumn<bool>("buildLeftByRoot");
+    QTest::addColumn<QStringList>("expectedLog");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said");
+
+    const QString missing = QStringLiteral("qt6-wayland fonts-noto-cjk");
+    const QString update = QStringLiteral("apt-get update");
+    const QString install = QStringLiteral("apt-get install -y --no-install-recommends ") + missing;
+    const QStringList buildAsRoot = {QStringLiteral("cmake -S [root]"),
+                                     QStringLiteral("cmake --build [root]")};
+    const QStringList buildAsUser = {QStringLiteral("cmake -S [user]"),
+                                     QStringLiteral("cmake --build [user]")};
+    const QString suCommand = QStringLiteral("su -c 'apt-get update && ") + install + QLatin1Char('\'');
+    const QString sandboxOff = QStringLiteral("running as root, so the web engine's sandbox is off");
+
+    QTest::newRow("root, packages there")
+        << "run" << Who::Root << QString() << Sudo::Absent << false
+        << buildAsRoot + QStringList {"zentrova with sandbox off [root]"} << 0 << QStringList {sandboxOff};
+    QTest::newRow("root, packages missing") << "run" << Who::Root << missing << Sudo::Absent << false
+                                            << QStringList {update + " [root]", install + " [root]"} +
+            buildAsRoot + QStringList {"zentrova with sandbox off [root]"}
+                                            << 0 << QStringList {sandboxOff};
+    QTest::newRow("user, packages there")
+        << "run" << Who::User << QString() << Sudo::Absent << false
+        << buildAsUser + QStringList {"zentrova with sandbox on [user]"} << 0 << QStringList();
+    QTest::newRow("user, packages missing, sudo allowed")
+        << "run" << Who::User << missing << Sudo::Allowed << false
+        << QStringList {"sudo -n true [user]", "sudo " + update + " [user]", "sudo " + install + " [user]"} +
+            buildAsUser + QStringList {"zentrova with sandbox on [user]"}
+        << 0 << QStringList {"these packages are missing: " + missing, "installing them with sudo"};
+    QTest::newRow("user, packages missing, no sudo")
+        << "run" << Who::User << missing << Sudo::Absent << false << QStringList() << 1
+        << QStringList {"these packages are missing: " + missing, "install them as root", suCommand};
+    QTest::newRow("user, packages missing, sudo not allowed")
+        << "run" << Who::User << missing << Sudo::Refused << false << QStringList {"sudo -n true [user]"} << 1
+        << QStringList {"install them as root", suCommand};
+    QTest::newRow("through sudo, packages missing")
+        << "run" << Who::ThroughSudo << missing << Sudo::Absent << false
+        << QStringList {update + " [root]", install + " [root]"} << 1
+        << QStringList {"installed what was missing", "run this again without sudo:", "bash "};
+    QTest::newRow("through sudo, build left by root")
+        << "run" << Who::ThroughSudo << QString() << Sudo::Absent << true << QStringList() << 1
+        << QStringList {"gave the build folder, left by a run as root, back to",
+                        "run this again without sudo:"};
+    QTest::newRow("user, build left by root")
+        << "run" << Who::User << QString() << Sudo::Absent << true << QStringList() << 1
+        << QStringList {"/build belongs to root", "su -c \"chown -R "};
+    QTest::newRow("tests as root") << "test" << Who::Root << QString() << Sudo::Absent << false
+                                   << buildAsRoot + QStringList {"ctest in build [root]"} << 0
+                                   << QStringList();
+    QTest::newRow("tests as user") << "test" << Who::User << QString() << Sudo::Absent << false
+                                   << buildAsUser + QStringList {"ctest in build [user]"} << 0
+                                   << QStringList();
+}
+
+void TestSetup::accountsAndSandbox()
+{
+    QFETCH(QString, mode);
+    QFETCH(Who, who);
+    QFETCH(QString, missing);
+    QFETCH(Sudo, sudo);
+    QFETCH(bool, buildLeftByRoot);
+    QFETCH(QStringList, expectedLog);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    if ((who != Who::User || buildLeftByRoot) && ::geteuid() != 0)
+        QSKIP("this row needs root");
+
+    Row row = prepare(who, sudo, QString());
+    row.env.insert(QStringLiteral("STUB_MISSING"), missing);
+    const QString leftBehind = row.checkout + QStringLiteral("/build/app/zentrova.ini");
+    if (buildLeftByRoot) {
+        QVERIFY(QDir().mkpath(QFileInfo(leftBehind).path()));
+        QVERIFY(writeFile(leftBehind, "[Items]\nName=kept,\n", readable));
+        QCOMPARE(ownerOf(leftBehind), uid_t(0));
+    }
+
+    QProcess script;
+    QVERIFY(runScript(row, who, mode, &script));
+    QVERIFY2(script.waitForFinished(30000), "setup.sh did not end");
+    const QString output = QString::fromUtf8(script.readAll());
+    qInfo("terminal:\n%s",
+          qPrintable(output.trimmed().isEmpty() ? QStringLiteral("(nothing)") : output.trimmed()));
+    qInfo("ran:\n%s", qPrintable(logOf(row).join(QLatin1Char('\n'))));
+
+    QCOMPARE(logOf(row), expectedLog);
+    QCOMPARE(script.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(script.exitCode(), exitCode);
+    for (const QString &words : std::as_const(said))
+        QVERIFY2(output.contains(words), qPrintable(QStringLiteral("did not say \"%1\"").arg(words)));
+    // Only a start as root says the sandbox is off.
+    const bool startsAsRoot = expectedLog.contains(QStringLiteral("zentrova with sandbox off [root]"));
+    QCOMPARE(output.contains(QStringLiteral("sandbox is off")), startsAsRoot);
+    if (buildLeftByRoot) {
+        // Given back only through sudo; the user alone is told how, and nothing is lost.
+        QCOMPARE(ownerOf(leftBehind), who == Who::ThroughSudo ? m_account.uid() : uid_t(0));
+        QFile kept(leftBehind);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("[Items]\nName=kept,\n"));
+    }
+}
+
+// The README's run command from a user's account, to the real program's pages: the
+// renderers run under the sandbox's seccomp filter.
+void TestSetup::runStartsTheRealProgramSandboxed()
+{
+    QString fault;
+    const QString why = SandboxCheck::unavailable(m_account, &fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    FakeTwitch site;
+    QString error;
+    QVERIFY2(site.start(&error), qPrintable(error));
+
+    // What the build would leave, readable by the user.
+    QTemporaryDir built;
+    QFile::setPermissions(built.path(), executable);
+    const QString program = ProgramRun::copyInto(built.path(), QStringLiteral(ZENTROVA_BINARY));
+    QVERIFY(!program.isEmpty());
+    QVERIFY(QFile::setPermissions(program, executable));
+
+    Row row = prepare(Who::User, Sudo::Absent, program);
+    row.env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QString::fromUtf8(site.chromiumFlags()));
+    QVERIFY(runScript(row, Who::User, QStringLiteral("run"), &m_program));
+    // The script becomes the program.
+    const qint64 pid = m_program.processId();
+    QVERIFY2(site.waitForTarget(QStringLiteral("/")), "the home page was never asked for");
+    QCOMPARE(logOf(row),
+             (QStringList {QStringLiteral("cmake -S [user]"), QStringLiteral("cmake --build [user]")}));
+    const QString unconfined = SandboxCheck::unconfinedRenderers(pid);
+    QVERIFY2(unconfined.isEmpty(), qPrintable(unconfined));
+
+    QVERIFY2(SandboxCheck::closeOnSway(pid), "sway never showed a window of the program to close");
+    QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
+    const QString output = QString::fromUtf8(m_program.readAll());
+    qInfo("terminal:\n%s", qPrintable(output.trimmed()));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+    QVERIFY2(!output.contains(QStringLiteral("sandbox is off")), qPrintable(output));
+    QCOMPARE(ownerOf(row.checkout + QStringLiteral("/build/app/zentrova.ini")), m_account.uid());
+}
+
+QTEST_GUILESS_MAIN(TestSetup)
+#include "tst_setup.moc"
