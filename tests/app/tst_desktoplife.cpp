@@ -7,6 +7,7 @@
 #include "processtable.h"
 #include "programrun.h"
 #include "settingspath.h"
+#include "xtool.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -47,17 +48,9 @@ namespace {
 
 const QString clipsQuery = QStringLiteral("/clips?filter=clips&range=all");
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 void xdotool(const QStringList &args)
 {
-    run(QStringLiteral("xdotool"), args);
+    runXTool(QStringLiteral("xdotool"), args);
 }
 
 // wmctrl's spelling of an X window id that xdotool gives in decimal.
@@ -72,12 +65,12 @@ QStringList windowsOf(qint64 pid, const QString &title = QStringLiteral("^Zentro
 {
     // Without --all, xdotool matches the pid or the title.
     const QString found =
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-             QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
+        runXTool(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
     if (found.isEmpty())
         return {};
-    const QString managed = run(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+    const QString managed = runXTool(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
     QStringList windows;
     for (const QString &window : found.split(QLatin1Char('\n'))) {
         if (managed.contains(hexWindow(window) + QLatin1Char(' ')))

@@ -5,6 +5,7 @@
 #include "processtable.h"
 #include "programrun.h"
 #include "settingspath.h"
+#include "xtool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,14 +28,6 @@ namespace {
 // The program waits 2000 ms for a renderer before it ends it; the rest is the
 // program's own ending.
 constexpr qint64 closeWithStoppedRendererMs = 3000;
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
 
 // Every process below pid, the engine's helpers included.
 QList<qint64> descendants(qint64 pid)
@@ -151,15 +144,15 @@ QString TestProgram::waitForWindow()
     QString id;
     const bool found = QTest::qWaitFor(
         [&] {
-            id = run(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                      QString::number(m_program.processId()), QStringLiteral("--name"),
-                      QStringLiteral("^Zentrova$")})
+            id = runXTool(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(m_program.processId()), QStringLiteral("--name"),
+                           QStringLiteral("^Zentrova$")})
                      .section(QLatin1Char('\n'), 0, 0);
             if (id.isEmpty())
                 return false;
             // Close requests go through the window manager, which must be managing it.
-            const QString managed = run(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+            const QString managed = runXTool(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
             return managed.contains(QStringLiteral("0x%1 ").arg(id.toULongLong(), 8, 16, QLatin1Char('0')));
         },
         20000);
@@ -228,22 +221,23 @@ void TestProgram::settingsSurviveRestarts()
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     const QString window = waitForWindow();
     QVERIFY(!window.isEmpty());
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("windowsize"), window, QStringLiteral("901"), QStringLiteral("577")});
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    runXTool(QStringLiteral("xdotool"),
+             {QStringLiteral("windowsize"), window, QStringLiteral("901"), QStringLiteral("577")});
+    runXTool(QStringLiteral("xdotool"),
+             {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
+    runXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     // The X server has the window at its new size: the program has been told before any
     // key, and before the close request that makes it save.
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
+            return runXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
                 .contains(QLatin1String("Geometry: 901x577"));
         },
         10000));
-    run(QStringLiteral("xdotool"),
+    runXTool(
+        QStringLiteral("xdotool"),
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("alpha")});
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    runXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(m_site.waitForTarget(QStringLiteral("/alpha/clips?filter=clips&range=all")));
     closeAndWait();
     if (QTest::currentTestFailed())
@@ -336,12 +330,12 @@ void TestProgram::pageWindowsCloseWithTheProgram()
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     const QString window = waitForWindow();
     QVERIFY(!window.isEmpty());
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    runXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     // A fixture page as an ID: the query mark keeps the clips path out of its name.
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-         QStringLiteral("_fixtures/newwindows-cover.html?")});
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    runXTool(QStringLiteral("xdotool"),
+             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+              QStringLiteral("_fixtures/newwindows-cover.html?")});
+    runXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(m_site.waitForTarget(
         QStringLiteral("/_fixtures/newwindows-cover.html?/clips?filter=clips&range=all")));
 
@@ -350,29 +344,30 @@ void TestProgram::pageWindowsCloseWithTheProgram()
     const QString popupTarget = QStringLiteral("/popup/cover");
     QVERIFY(QTest::qWaitFor(
         [&] {
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("300"),
-                 QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+            runXTool(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("300"),
+                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
             return m_site.waitForTarget(popupTarget, 2000);
         },
         20000));
     QString popup;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            popup = run(QStringLiteral("xdotool"),
-                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                         QString::number(m_program.processId()), QStringLiteral("--name"),
-                         QStringLiteral("^fake twitch /popup/cover$")});
+            popup = runXTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"), QString::number(m_program.processId()),
+                              QStringLiteral("--name"), QStringLiteral("^fake twitch /popup/cover$")});
             return !popup.isEmpty();
         },
         20000));
     // The program's icon, as the main window has it.
     const QString icon =
-        run(QStringLiteral("xprop"), {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_ICON")});
-    QCOMPARE(icon.section(QLatin1Char('='), 1).size(),
-             run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")})
-                 .section(QLatin1Char('='), 1)
-                 .size());
+        runXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_ICON")});
+    QCOMPARE(
+        icon.section(QLatin1Char('='), 1).size(),
+        runXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")})
+            .section(QLatin1Char('='), 1)
+            .size());
     QVERIFY2(icon.size() > 1000, qPrintable(icon.left(200)));
     const QList<qint64> tree = descendants(m_program.processId());
 
