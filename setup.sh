@@ -52,7 +52,7 @@ for_user=
 sudo_allowed() {
     command -v sudo > /dev/null || return 1
     sudo -n true 2> /dev/null && return 0
-    [ -t 0 ] && id -nG | tr ' ' '\n' | grep -qx sudo
+    [ -t 0 ] && [[ " $(id -nG) " == *" sudo "* ]]
 }
 
 install_missing() {
