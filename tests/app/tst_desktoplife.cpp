@@ -50,7 +50,7 @@ const QString clipsQuery = QStringLiteral("/clips?filter=clips&range=all");
 
 void xdotool(const QStringList &args)
 {
-    runXTool(QStringLiteral("xdotool"), args);
+    XTool::output(QStringLiteral("xdotool"), args);
 }
 
 // wmctrl's spelling of an X window id that xdotool gives in decimal.
@@ -65,12 +65,12 @@ QStringList windowsOf(qint64 pid, const QString &title = QStringLiteral("^Zentro
 {
     // Without --all, xdotool matches the pid or the title.
     const QString found =
-        runXTool(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
+        XTool::output(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
     if (found.isEmpty())
         return {};
-    const QString managed = runXTool(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+    const QString managed = XTool::output(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
     QStringList windows;
     for (const QString &window : found.split(QLatin1Char('\n'))) {
         if (managed.contains(hexWindow(window) + QLatin1Char(' ')))
@@ -99,8 +99,8 @@ QStringList waitForWindows(qint64 pid, int count, const QString &title = QString
 // A close request as the window manager's close button sends it.
 bool requestClose(const QString &window)
 {
-    return QProcess::execute(QStringLiteral("wmctrl"),
-                             {QStringLiteral("-i"), QStringLiteral("-c"), hexWindow(window)}) == 0;
+    return XTool::succeeds(QStringLiteral("wmctrl"),
+                           {QStringLiteral("-i"), QStringLiteral("-c"), hexWindow(window)});
 }
 
 // Types an ID into a main window's entry box and sends it with Return, as a user does.

@@ -144,15 +144,15 @@ QString TestProgram::waitForWindow()
     QString id;
     const bool found = QTest::qWaitFor(
         [&] {
-            id = runXTool(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(m_program.processId()), QStringLiteral("--name"),
-                           QStringLiteral("^Zentrova$")})
+            id = XTool::output(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"), QString::number(m_program.processId()),
+                                QStringLiteral("--name"), QStringLiteral("^Zentrova$")})
                      .section(QLatin1Char('\n'), 0, 0);
             if (id.isEmpty())
                 return false;
             // Close requests go through the window manager, which must be managing it.
-            const QString managed = runXTool(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+            const QString managed = XTool::output(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
             return managed.contains(QStringLiteral("0x%1 ").arg(id.toULongLong(), 8, 16, QLatin1Char('0')));
         },
         20000);
@@ -162,8 +162,7 @@ QString TestProgram::waitForWindow()
 void TestProgram::closeAndWait()
 {
     // A close request as the window manager's close button sends it.
-    QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}),
-             0);
+    QVERIFY(XTool::succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}));
     QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
@@ -221,23 +220,24 @@ void TestProgram::settingsSurviveRestarts()
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     const QString window = waitForWindow();
     QVERIFY(!window.isEmpty());
-    runXTool(QStringLiteral("xdotool"),
-             {QStringLiteral("windowsize"), window, QStringLiteral("901"), QStringLiteral("577")});
-    runXTool(QStringLiteral("xdotool"),
-             {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
-    runXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    XTool::output(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowsize"), window, QStringLiteral("901"), QStringLiteral("577")});
+    XTool::output(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowmove"), window, QStringLiteral("123"), QStringLiteral("87")});
+    XTool::output(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     // The X server has the window at its new size: the program has been told before any
     // key, and before the close request that makes it save.
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return runXTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
+            return XTool::output(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
                 .contains(QLatin1String("Geometry: 901x577"));
         },
         10000));
-    runXTool(
+    XTool::output(
         QStringLiteral("xdotool"),
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("alpha")});
-    runXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    XTool::output(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(m_site.waitForTarget(QStringLiteral("/alpha/clips?filter=clips&range=all")));
     closeAndWait();
     if (QTest::currentTestFailed())
@@ -313,8 +313,7 @@ void TestProgram::stoppedRendererIsEnded()
 
     QElapsedTimer sinceClose;
     sinceClose.start();
-    QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}),
-             0);
+    QVERIFY(XTool::succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}));
     QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
     const qint64 took = sinceClose.elapsed();
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
@@ -330,12 +329,13 @@ void TestProgram::pageWindowsCloseWithTheProgram()
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     const QString window = waitForWindow();
     QVERIFY(!window.isEmpty());
-    runXTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    XTool::output(QStringLiteral("xdotool"),
+                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     // A fixture page as an ID: the query mark keeps the clips path out of its name.
-    runXTool(QStringLiteral("xdotool"),
-             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-              QStringLiteral("_fixtures/newwindows-cover.html?")});
-    runXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    XTool::output(QStringLiteral("xdotool"),
+                  {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                   QStringLiteral("_fixtures/newwindows-cover.html?")});
+    XTool::output(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY(m_site.waitForTarget(
         QStringLiteral("/_fixtures/newwindows-cover.html?/clips?filter=clips&range=all")));
 
@@ -344,30 +344,31 @@ void TestProgram::pageWindowsCloseWithTheProgram()
     const QString popupTarget = QStringLiteral("/popup/cover");
     QVERIFY(QTest::qWaitFor(
         [&] {
-            runXTool(QStringLiteral("xdotool"),
-                     {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("300"),
-                      QStringLiteral("300"), QStringLiteral("click"), QStringLiteral("1")});
+            XTool::output(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                           QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("click"),
+                           QStringLiteral("1")});
             return m_site.waitForTarget(popupTarget, 2000);
         },
         20000));
     QString popup;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            popup = runXTool(QStringLiteral("xdotool"),
-                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                              QStringLiteral("--pid"), QString::number(m_program.processId()),
-                              QStringLiteral("--name"), QStringLiteral("^fake twitch /popup/cover$")});
+            popup = XTool::output(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--pid"), QString::number(m_program.processId()),
+                                   QStringLiteral("--name"), QStringLiteral("^fake twitch /popup/cover$")});
             return !popup.isEmpty();
         },
         20000));
     // The program's icon, as the main window has it.
-    const QString icon =
-        runXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_ICON")});
-    QCOMPARE(
-        icon.section(QLatin1Char('='), 1).size(),
-        runXTool(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")})
-            .section(QLatin1Char('='), 1)
-            .size());
+    const QString icon = XTool::output(QStringLiteral("xprop"),
+                                       {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_ICON")});
+    QCOMPARE(icon.section(QLatin1Char('='), 1).size(),
+             XTool::output(QStringLiteral("xprop"),
+                           {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")})
+                 .section(QLatin1Char('='), 1)
+                 .size());
     QVERIFY2(icon.size() > 1000, qPrintable(icon.left(200)));
     const QList<qint64> tree = descendants(m_program.processId());
 
