@@ -41,7 +41,8 @@ void TestProcessTable::oddCommandNames()
     QVERIFY(entry);
     QCOMPARE(entry->pid, child.processId());
     QCOMPARE(entry->parent, qint64(::getpid()));
-    QVERIFY2(entry->state == 'S' || entry->state == 'R', &entry->state);
+    // Fresh from exec it may still be running or waiting on the disk; sleep then sleeps.
+    QTRY_COMPARE(ProcessTable::read(child.processId()).value_or(ProcessTable::Entry {}).state, 'S');
     QVERIFY(ProcessTable::childrenOf(::getpid()).contains(child.processId()));
     child.kill();
     child.waitForFinished();
