@@ -106,6 +106,7 @@ private:
         QString checkout;
         QString log;
         QProcessEnvironment env;
+        bool ready = false; // every file and folder of it made
     };
     Row prepare(Who who, Sudo sudo, const QString &program);
     bool runScript(Row &row, Who who, const QString &mode, QProcess *process);
@@ -164,16 +165,14 @@ TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
     Row row;
     row.base = std::make_unique<QTemporaryDir>();
     const QDir base(row.base->path());
-    QFile::setPermissions(base.path(), executable);
+    bool ok = QFile::setPermissions(base.path(), executable);
     row.checkout = base.filePath(QStringLiteral("checkout"));
     const QString stubs = base.filePath(QStringLiteral("stubs"));
     const QString home = base.filePath(QStringLiteral("home"));
     row.log = base.filePath(QStringLiteral("log"));
-    QDir().mkpath(row.checkout);
-    QDir().mkpath(stubs);
-    QFile::setPermissions(stubs, executable);
-    QFile::copy(QStringLiteral(ZENTROVA_SETUP_SCRIPT), row.checkout + QStringLiteral("/setup.sh"));
-    writeFile(row.log, QByteArray(), readable | QFile::WriteOther);
+    ok = QDir().mkpath(row.checkout) && QDir().mkpath(stubs) && QFile::setPermissions(stubs, executable) &&
+        QFile::copy(QStringLiteral(ZENTROVA_SETUP_SCRIPT), row.checkout + QStringLiteral("/setup.sh")) &&
+        writeFile(row.log, QByteArray(), readable | QFile::WriteOther) && ok;
 
     const QList<QPair<QString, const char *>> standIns = {
         {QStringLiteral("dpkg-query"), dpkgQueryStub}, {QStringLiteral("apt-get"), aptGetStub},
@@ -181,9 +180,9 @@ TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
         {QStringLiteral("zentrova"), programStub},
     };
     for (const auto &[name, text] : standIns)
-        writeFile(QDir(stubs).filePath(name), text, executable);
+        ok = writeFile(QDir(stubs).filePath(name), text, executable) && ok;
     if (sudo != Sudo::Absent)
-        writeFile(QDir(stubs).filePath(QStringLiteral("sudo")), sudoStub, executable);
+        ok = writeFile(QDir(stubs).filePath(QStringLiteral("sudo")), sudoStub, executable) && ok;
 
     row.env = ProgramRun::environment(home, QString(), true);
     row.env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
@@ -206,10 +205,9 @@ TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
         row.env.insert(QStringLiteral("SUDO_GID"), QString::number(m_account.gid()));
     }
     // The user's own checkout and home; root's for a root row.
-    if (who != Who::Root) {
-        giveTree(row.checkout);
-        giveTree(home);
-    }
+    if (who != Who::Root)
+        ok = giveTree(row.checkout) && giveTree(home) && ok;
+    row.ready = ok;
     return row;
 }
 
@@ -311,6 +309,7 @@ void TestSetup::accountsAndSandbox()
         QSKIP("this row needs root");
 
     Row row = prepare(who, sudo, QString());
+    QVERIFY2(row.ready, "could not prepare the checkout and its stand-ins");
     row.env.insert(QStringLiteral("STUB_MISSING"), missing);
     const QString leftBehind = row.checkout + QStringLiteral("/build/app/zentrova.ini");
     if (buildLeftByRoot) {
@@ -365,6 +364,7 @@ void TestSetup::runStartsTheRealProgramSandboxed()
     QVERIFY(QFile::setPermissions(program, executable));
 
     Row row = prepare(Who::User, Sudo::Absent, program);
+    QVERIFY2(row.ready, "could not prepare the checkout and its stand-ins");
     row.env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QString::fromUtf8(site.chromiumFlags()));
     QVERIFY(runScript(row, Who::User, QStringLiteral("run"), &m_program));
     // The script becomes the program.
