@@ -1,5 +1,6 @@
 // Zentrova: program entry.
 #include "browserprofile.h"
+#include "enginesettle.h"
 #include "mainwindows.h"
 #include "processreaper.h"
 #include "programinstance.h"
@@ -41,15 +42,20 @@ int main(int argc, char *argv[])
 
         // Ending the session, a closed terminal or kill is a close like any other.
         TerminationSignals endRequests;
-        BrowserProfile profile;
-        MainWindows windows(&profile);
-        QObject::connect(&instance, &ProgramInstance::windowRequested, &windows, &MainWindows::openAnother);
-        QObject::connect(&endRequests, &TerminationSignals::received, &windows, &MainWindows::closeAll);
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows,
-                         [&windows](QSessionManager &) { windows.saveAll(); });
-        windows.openFirst(launchShow());
-        startup.finish();
-        exitCode = app.exec();
+        {
+            BrowserProfile profile;
+            MainWindows windows(&profile);
+            QObject::connect(&instance, &ProgramInstance::windowRequested, &windows,
+                             &MainWindows::openAnother);
+            QObject::connect(&endRequests, &TerminationSignals::received, &windows, &MainWindows::closeAll);
+            QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows,
+                             [&windows](QSessionManager &) { windows.saveAll(); });
+            windows.openFirst(launchShow());
+            startup.finish();
+            exitCode = app.exec();
+        }
+        // The engine finishes with the profile before the application object goes.
+        EngineSettle::settle();
     } catch (const std::exception &e) {
         startup.fail(QString::fromLocal8Bit(e.what()));
     } catch (...) {

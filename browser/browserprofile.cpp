@@ -3,6 +3,7 @@
 #include "browserpage.h"
 #include "browserpane.h"
 #include "downloads.h"
+#include "enginesettle.h"
 #include "pagewindow.h"
 #include "pagewindows.h"
 #include "permissionstore.h"
@@ -49,6 +50,7 @@ BrowserProfile::~BrowserProfile()
         pages.append(window->pane()->page());
     releasePages(pages, [this] { m_windows->closeAll(); });
     delete m_windows;
+    EngineSettle::settle();
     delete m_downloads;
     delete m_engine;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browserprofile.h"
+#include "enginesettle.h"
 #include "faketwitch.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ inline void renewEngineTestProfile()
             status = QTest::qExec(&test, argc, argv);                        \
         }                                                                    \
         renewEngineTestProfile();                                            \
+        EngineSettle::settle();                                              \
         return status;                                                       \
     }
 
