@@ -9,10 +9,12 @@
 #include "terminationsignals.h"
 #include "zentrovaapplication.h"
 
+#include <QLockFile>
 #include <QMessageBox>
 #include <QSessionManager>
 
 #include <exception>
+#include <memory>
 
 namespace {
 constexpr int helperExitTimeoutMs = 1000;
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
 {
     StartupGuard startup([] { ProcessReaper::endChildren(helperExitTimeoutMs); });
     int exitCode = startupFailedExitCode;
+    // Held until the engine is done with the profile, which is after the application object.
+    std::unique_ptr<QLockFile> profileLock;
     try {
         ZentrovaApplication app(argc, argv);
         ProgramInstance instance(BrowserProfile::storageFolder());
@@ -53,14 +57,18 @@ int main(int argc, char *argv[])
             windows.openFirst(launchShow());
             startup.finish();
             exitCode = app.exec();
+            // No window would open now; a later start waits for the lock instead.
+            instance.stopListening();
         }
         // The engine finishes with the profile before the application object goes.
         EngineSettle::settle();
+        profileLock = instance.takeLock();
     } catch (const std::exception &e) {
         startup.fail(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         startup.fail(QStringLiteral("unknown error"));
     }
     ProcessReaper::endChildren(helperExitTimeoutMs);
+    profileLock.reset();
     return exitCode;
 }

@@ -61,8 +61,16 @@ ProgramInstance::Role ProgramInstance::claim()
         QLocalSocket socket;
         socket.connectToServer(serverName(m_folder));
         if (socket.waitForConnected(int(qBound(qint64(1), deadline.remainingTime(), qint64(100))))) {
-            m_lock.reset();
-            return forward(socket, deadline);
+            switch (forward(socket, deadline)) {
+            case Reply::Opened:
+                m_lock.reset();
+                return Role::Forwarded;
+            case Reply::None:
+                m_lock.reset();
+                return Role::NoAnswer;
+            case Reply::Ended:
+                break; // it stopped listening while we asked: it ends, its lock goes soon
+            }
         }
         // The running program may have just taken the lock and not listen yet, or be
         // ending and have stopped listening.
@@ -72,6 +80,19 @@ ProgramInstance::Role ProgramInstance::claim()
         }
         QThread::msleep(20);
     }
+}
+
+void ProgramInstance::stopListening()
+{
+    // Connections not yet answered are closed with the server, which the asking start
+    // reads as "ending".
+    delete m_server;
+    m_server = nullptr;
+}
+
+std::unique_ptr<QLockFile> ProgramInstance::takeLock()
+{
+    return std::move(m_lock);
 }
 
 void ProgramInstance::listen()
@@ -104,18 +125,23 @@ void ProgramInstance::answer()
     }
 }
 
-ProgramInstance::Role ProgramInstance::forward(QLocalSocket &socket, const QDeadlineTimer &deadline)
+ProgramInstance::Reply ProgramInstance::forward(QLocalSocket &socket, const QDeadlineTimer &deadline)
 {
     const auto left = [&deadline] { return int(qMax<qint64>(1, deadline.remainingTime())); };
     socket.write(windowRequest +
                  QByteArray::number(QDateTime::currentMSecsSinceEpoch() + deadline.remainingTime()) + '\n');
     if (!socket.waitForBytesWritten(left()))
-        return Role::NoAnswer;
+        return socket.state() == QLocalSocket::UnconnectedState ? Reply::Ended : Reply::None;
     QByteArray reply;
     while (!reply.endsWith('\n')) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(left()))
-            return Role::NoAnswer;
+        if (deadline.hasExpired())
+            return Reply::None;
+        if (!socket.waitForReadyRead(left())) {
+            // Closed without a word: the program stopped listening, so it is ending. A
+            // program that does not answer keeps the connection open instead.
+            return socket.state() == QLocalSocket::UnconnectedState ? Reply::Ended : Reply::None;
+        }
         reply += socket.readAll();
     }
-    return reply == windowOpened ? Role::Forwarded : Role::NoAnswer;
+    return reply == windowOpened ? Reply::Opened : Reply::None;
 }

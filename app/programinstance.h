@@ -32,8 +32,17 @@ public:
     ~ProgramInstance() override;
 
     // Takes the lock (a stale one, left by a program that crashed, included) and
-    // listens, or hands the start over to the running program.
+    // listens, or hands the start over to the running program. A program that is
+    // ending is waited for, within the same time, and its profile then taken.
     Role claim();
+
+    // The program is ending: later starts are no longer answered (no window would
+    // open), they wait for the lock instead.
+    void stopListening();
+
+    // The lock, to be held until the engine is done with the profile, which is after
+    // this object and the application object are gone.
+    std::unique_ptr<QLockFile> takeLock();
 
     // The local socket's name for a profile folder: per user and folder.
     static QString serverName(const QString &profileFolder);
@@ -45,7 +54,8 @@ signals:
 private:
     void listen();
     void answer();
-    Role forward(QLocalSocket &socket, const QDeadlineTimer &deadline);
+    enum class Reply { Opened, None, Ended };
+    Reply forward(QLocalSocket &socket, const QDeadlineTimer &deadline);
 
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
