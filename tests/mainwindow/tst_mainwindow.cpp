@@ -179,6 +179,8 @@ void TestMainWindow::openRules()
     Tmain *w = openWindow(before);
     QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
+    // The site's log comes through a pipe: a marker first, so every request so far is in it.
+    QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
     const int requestsBefore = pageRequests(*m_site);
     w->twlist->setEditText(typed);
     QTest::mouseClick(w->Button1, Qt::LeftButton);
@@ -239,7 +241,9 @@ void TestMainWindow::acceleratorsOpenAndGoBack()
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
     QTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
 
-    // Back on the first page does nothing.
+    // Back on the first page does nothing. The page shows the home page before the site's
+    // log of fetching it again may have come through; a marker first.
+    QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
     const int requestsBefore = pageRequests(*m_site);
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
     QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
