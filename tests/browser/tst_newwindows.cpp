@@ -108,9 +108,12 @@ void TestNewWindows::init()
              "the fixture was not requested");
     QVERIFY2(QTest::qWaitFor(
                  [this] {
+                     // Painted too: a click before the page's first frame can find
+                     // nothing under it (seen once on Qt 6.8).
                      return evaluate(mainPane()->page(),
-                                     QStringLiteral("document.readyState + document.title"))
-                                .toString() == QLatin1String("completenew windows");
+                                     QStringLiteral("document.readyState + document.title + "
+                                                    "(performance.getEntriesByType('paint').length > 0)"))
+                                .toString() == QLatin1String("completenew windowstrue");
                  },
                  20000),
              "the fixture did not load");
