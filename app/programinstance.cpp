@@ -128,19 +128,21 @@ void ProgramInstance::answer()
 ProgramInstance::Reply ProgramInstance::forward(QLocalSocket &socket, const QDeadlineTimer &deadline)
 {
     const auto left = [&deadline] { return int(qMax<qint64>(1, deadline.remainingTime())); };
+    // Closed without a word: the program stopped listening, so it is ending. A program
+    // that does not answer keeps the connection open instead.
+    const auto silence = [&socket] {
+        return socket.state() == QLocalSocket::UnconnectedState ? Reply::Ended : Reply::None;
+    };
     socket.write(windowRequest +
                  QByteArray::number(QDateTime::currentMSecsSinceEpoch() + deadline.remainingTime()) + '\n');
     if (!socket.waitForBytesWritten(left()))
-        return socket.state() == QLocalSocket::UnconnectedState ? Reply::Ended : Reply::None;
+        return silence();
     QByteArray reply;
     while (!reply.endsWith('\n')) {
         if (deadline.hasExpired())
             return Reply::None;
-        if (!socket.waitForReadyRead(left())) {
-            // Closed without a word: the program stopped listening, so it is ending. A
-            // program that does not answer keeps the connection open instead.
-            return socket.state() == QLocalSocket::UnconnectedState ? Reply::Ended : Reply::None;
-        }
+        if (!socket.waitForReadyRead(left()))
+            return silence();
         reply += socket.readAll();
     }
     return reply == windowOpened ? Reply::Opened : Reply::None;
