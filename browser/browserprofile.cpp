@@ -8,6 +8,7 @@
 #include "pagewindows.h"
 #include "permissionstore.h"
 #include "processreaper.h"
+#include "renderpath.h"
 
 #include <QStandardPaths>
 #include <QWebEngineProfile>
@@ -23,8 +24,17 @@ const QString storageName = QStringLiteral("Default");
 constexpr int rendererExitTimeoutMs = 2000;
 } // namespace
 
+namespace {
+// The engine fixes how it draws when it starts, which the first profile does.
+QObject *afterChoosingRenderPath(QObject *parent)
+{
+    RenderPath::choose();
+    return parent;
+}
+} // namespace
+
 BrowserProfile::BrowserProfile(QObject *parent)
-    : QObject(parent),
+    : QObject(afterChoosingRenderPath(parent)),
       m_engine(new QWebEngineProfile(storageName, this)),
       m_permissions(new PermissionStore(this)),
       m_downloads(new Downloads(m_engine, this)),

@@ -8,6 +8,7 @@
 #include "fullscreenmode.h"
 #include "pagewindow.h"
 #include "pagewindows.h"
+#include "renderpath.h"
 #include "screengeometry.h"
 
 #include <QOpenGLWidget>
@@ -35,12 +36,15 @@ TEdgeBrowser::TEdgeBrowser(BrowserProfile *profile, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    // The engine's view draws through OpenGL. Qt re-creates a shown window's native
-    // window when such a child first arrives, which drops a close request sent
-    // meanwhile and makes the window flicker; a GL child that is never shown makes
-    // the window OpenGL-ready from its creation on.
-    auto *glReady = new QOpenGLWidget(this);
-    glReady->hide();
+    // On the OpenGL path the engine's view draws through OpenGL. Qt re-creates a shown
+    // window's native window when such a child first arrives, which drops a close
+    // request sent meanwhile and makes the window flicker; a GL child that is never
+    // shown makes the window OpenGL-ready from its creation on. The software path
+    // draws into the window as any widget does and needs neither.
+    if (RenderPath::choose() == RenderPath::Path::Hardware) {
+        auto *glReady = new QOpenGLWidget(this);
+        glReady->hide();
+    }
 }
 
 TEdgeBrowser::~TEdgeBrowser()
