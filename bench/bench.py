@@ -918,15 +918,31 @@ def proc_kind(pid, root):
         return "browser"
     try:
         with open("/proc/%d/cmdline" % pid, "rb") as f:
-            argv = f.read().decode("utf-8", "replace").split("\0")
+            # Chromium rewrites its title, and with it NULs into spaces.
+            argv = f.read().decode("utf-8", "replace").replace("\0", " ").split(" ")
     except OSError:
         return "other"
     for a in argv:
         if a.startswith("--type="):
             t = a[len("--type="):]
+            if t == "zygote" and threads(pid) > 1:
+                # Qt's engine leaves the command line of the zygote on the
+                # renderers it forks; a zygote itself has one thread.
+                return "renderer"
             return {"renderer": "renderer", "gpu-process": "gpu", "utility": "utility",
                     "zygote": "zygote"}.get(t, "other")
     return "other"
+
+
+def threads(pid):
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("Threads:"):
+                    return int(line.split()[1])
+    except (OSError, ValueError):
+        pass
+    return 0
 
 
 def uptime_ticks():
@@ -955,6 +971,9 @@ class CpuMeter:
             if key not in self.first:
                 # Started after the interval began: all its time is in it.
                 self.first[key] = 0 if start > self.t0_ticks else ticks
+                self.kind[key] = proc_kind(pid, self.root)
+            if self.kind[key] == "zygote":
+                # A renderer just forked may not have its threads yet.
                 self.kind[key] = proc_kind(pid, self.root)
             self.last[key] = ticks
 

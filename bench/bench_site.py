@@ -75,9 +75,10 @@ async function get(name) {
   if (!r.ok) throw new Error(name + ' ' + r.status);
   return r.arrayBuffer();
 }
+const TYPE = 'video/mp4; codecs="' + CODECS + '"';
 async function feed() {
-  if (!window.MediaSource || !MediaSource.isTypeSupported(CODECS))
-    throw new Error('MSE cannot take ' + CODECS);
+  if (!window.MediaSource || !MediaSource.isTypeSupported(TYPE))
+    throw new Error('MSE cannot take ' + TYPE);
   const text = await (await fetch(base + 'index.m3u8')).text();
   let init = null;
   const segs = [];
@@ -90,7 +91,7 @@ async function feed() {
   const ms = new MediaSource();
   v.src = URL.createObjectURL(ms);
   await new Promise(r => ms.addEventListener('sourceopen', r, {once: true}));
-  const sb = ms.addSourceBuffer(CODECS);
+  const sb = ms.addSourceBuffer(TYPE);
   const append = buf => new Promise((res, rej) => {
     const ok = () => { sb.removeEventListener('error', bad); res(); };
     const bad = () => { sb.removeEventListener('updateend', ok); rej(new Error('append')); };
