@@ -1158,7 +1158,14 @@ class Run:
     def start_again(self):
         """Starts the subject once more on the same profile: a second window
         of the running one. Returns (launch time, the new window)."""
-        launch = Launch(self.argv, self.env, self.rundir, self.helpers,
+        argv = self.argv
+        if self.subject.chromium:
+            # Recent Chromium puts same-site pages of separate windows in one
+            # renderer, and the stall with a stopped renderer needs the first
+            # window's renderer to be its own; another site gets another one.
+            argv = ["--app=https://second.test/" if a.startswith("--app=") else a
+                    for a in argv]
+        launch = Launch(argv, self.env, self.rundir, self.helpers,
                         self.env["ZENTROVA_BENCH_TOKEN"])
         self.others.append(launch)
         self.managed.add(launch.proc.pid)
@@ -1449,10 +1456,7 @@ def stall_run(args, env, keys, subject, idx, stuck):
     tag = "s%s%d%d" % ("".join(c for c in subject.name if c.isalnum())[:6], int(stuck), idx)
     set_home(args, "keys %s" % tag)
     mark = server.mark()
-    run = Run(args, server, display, xw, tmp, subject, idx, chromium_extra=(
-        # Recent Chromium puts same-site pages of separate windows in one
-        # renderer; the stopped renderer must be the first window's alone.
-        "--disable-features=ProcessPerSiteUpToMainFrameThreshold",))
+    run = Run(args, server, display, xw, tmp, subject, idx)
     stopped = []
     res = {}
     try:
