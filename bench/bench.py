@@ -1137,7 +1137,12 @@ class Run:
         self.launch = Launch(self.argv, self.env, self.rundir, self.helpers, token)
         self.managed.add(self.launch.proc.pid)
         self.root = self.launch.proc.pid
-        got = xw.wait_map(self.launch.t0, {self.root}, args.timeout)
+        deadline = self.launch.t0 + args.timeout
+        got = None
+        while got is None and time.monotonic() < deadline:
+            got = xw.wait_map(self.launch.t0, {self.root}, 0.5)
+            if got is None and self.launch.proc.poll() is not None:
+                self.fail("ended with %s before its window showed" % self.launch.proc.returncode)
         if got is None:
             self.fail("no window within %ss" % args.timeout)
         self.t_window, self.window = got
@@ -1289,18 +1294,27 @@ def playback(args, env, subjects):
     for i in range(args.pairs):
         for mode in modes:
             for s in subjects:
-                results.setdefault((s.name, mode), []).append(
-                    playback_run(args, env, s, mode, i))
+                try:
+                    r = playback_run(args, env, s, mode, i)
+                except BenchError as e:
+                    # One lever that breaks the program must not end the comparison.
+                    print("  %-9s %-3s pair %d: FAILED: %s" % (s.name, mode, i + 1, e),
+                          flush=True)
+                    r = None
+                results.setdefault((s.name, mode), []).append(r)
     print()
     print("playback, medians over %d pairs (CPU: seconds of CPU per second, whole "
           "tree, then by process kind)" % args.pairs)
     print("  %-10s %-4s %8s %9s %6s %7s  %s" % ("", "mode", "fps", "dropped", "CPU",
                                                 "ratio", "by kind"))
     for mode in modes:
-        chrom = results.get(("chromium", mode))
+        chrom = [r for r in results.get(("chromium", mode), []) if r]
         c_cpu = med([r["cpu"] for r in chrom]) if chrom else None
         for s in subjects:
-            rs = results[(s.name, mode)]
+            rs = [r for r in results[(s.name, mode)] if r]
+            if not rs:
+                print("  %-10s %-4s failed in every pair" % (s.name, mode))
+                continue
             cpu = med([r["cpu"] for r in rs])
             per = dict((k, med([r["per"][k] for r in rs])) for k in KINDS)
             print("  %-10s %-4s %8.1f %8.1f%% %6.2f %7s  %s"
@@ -1332,7 +1346,7 @@ def long_playback(args, env, subjects):
               % (subject.name, args.long_mode, args.long_every, args.long_playback),
               flush=True)
         t0 = time.monotonic()
-        prev = wait_bench(server, server.mark(), "/_bench/report", tag, 5)
+        prev = None
         series = []
         step = 0
         while True:
@@ -1549,12 +1563,22 @@ def windows(args, env, keys, subjects):
         if v is not None:
             figures.setdefault((s.name, fig), []).append(v)
 
+    def attempt(what, s, i, fn, *a):
+        try:
+            return fn(*a)
+        except BenchError as e:
+            # One lever that breaks the program must not end the comparison.
+            print("  run %d %-9s: %s FAILED: %s" % (i + 1, s.name, what, e), flush=True)
+            return None
+
     print("windows: %d runs; window %dx%d" % (args.runs, *args.window_size), flush=True)
     for s in subjects:  # warm the disk cache
-        start_close_run(args, env, s, 90, "plain")
+        attempt("warm-up", s, -1, start_close_run, args, env, s, 90, "plain")
     for i in range(args.runs):
         for s in subjects:
-            r = start_close_run(args, env, s, i, "plain")
+            r = attempt("start/close", s, i, start_close_run, args, env, s, i, "plain")
+            if r is None:
+                continue
             add(s, "visible", r["visible"])
             add(s, "home", r["home"])
             add(s, "close", r["close"])
@@ -1564,7 +1588,10 @@ def windows(args, env, keys, subjects):
                      loadavg()), flush=True)
             if not s.chromium:
                 for state in ("page", "download"):
-                    r = start_close_run(args, env, s, i, state)
+                    r = attempt("close with " + state, s, i, start_close_run, args, env,
+                                s, i, state)
+                    if r is None:
+                        continue
                     add(s, "close-" + state, r["close"])
                     print("  run %d %-9s: close -> exit with %s: %.0f ms (exit %s)  "
                           "load %s" % (i + 1, s.name,
@@ -1572,7 +1599,9 @@ def windows(args, env, keys, subjects):
                                        else "a download in progress",
                                        r["close"], r["exit"], loadavg()), flush=True)
             for stuck in (False, True):
-                r = stall_run(args, env, keys, s, i, stuck)
+                r = attempt("stall", s, i, stall_run, args, env, keys, s, i, stuck)
+                if r is None:
+                    continue
                 add(s, "second", r.get("second") if not stuck else None)
                 name = "stall-stuck" if stuck else "stall"
                 add(s, name, r.get("stall"))
