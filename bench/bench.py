@@ -7,6 +7,10 @@ Usage:
                            [--only both|program|chromium] [--warmup W]
                            [--idle SECONDS] [--no-page-window] [--keep-temp]
                            [--verbose]
+    python3 bench/bench.py --playback [MODES] [--pairs N] [--env K=V]...
+                           [--variant NAME:K=V[;K=V]]...
+    python3 bench/bench.py --long-playback [MINUTES]
+    python3 bench/bench.py --windows [--runs N]
 
 Figures (medians over N runs, program and Chromium runs alternating):
   (a) launch -> first "GET / " of the home page at the fake server
@@ -26,7 +30,52 @@ Figures (medians over N runs, program and Chromium runs alternating):
 (b) sends Return through libxdo, timestamped right before the key goes out;
 (c) is timed from the start of `wmctrl -c`, its own run time included.
 
-Needs Debian packages: xvfb openbox xdotool wmctrl chromium openssl.
+Playback and window figures (each selected by its flag, on bench_site.py:
+the same fake Twitch plus the pages and the clip they need; program starts
+and Chromium --app starts alternate, both windows resized to --window-size):
+  --playback [mp4|mse|mp4,mse] --pairs N
+      a 1080p60 H.264 High + AAC clip (30 s, ~6 Mbit/s; ffmpeg's testsrc2
+      and a tone, made once into --media-dir) plays muted and looping in a
+      <video> that fills the page: as a file (mp4), or cut into 2 s fMP4
+      segments that the page's own small player fetches and appends
+      through Media Source Extensions, 10 s ahead of the playhead (mse).
+      After --warm s of playing, over --measure s: frames shown per second
+      and the share dropped (the page's getVideoPlaybackQuality(), reported
+      to the site every 250 ms), and CPU seconds per second of the whole
+      process tree (utime + stime from /proc, sampled every second) and per
+      process kind (the started process is the browser process; the rest by
+      their --type=: renderer, gpu, utility, zygote; a multi-threaded
+      "zygote" is a renderer Qt's engine forked from it). The load average
+      is printed beside each figure.
+  --long-playback [MINUTES]   (default 30)
+      the program plays the clip for MINUTES; the Pss of its tree every
+      --long-every minutes (5), with the frames since the line before.
+  --windows  (--runs N)
+      launch -> window shown (the window manager's frame mapped, from the X
+      server's MapNotify, read by a thread blocked on its own connection),
+      launch -> home page asked for, close request -> exit plain, with a
+      page window open and with a download in progress (a slow 50 MB one);
+      second start -> its window shown; and the longest stall of a second
+      window while the first closes, plain and with the first window's
+      renderer stopped (SIGSTOP). For the stall, both windows show a page
+      that reports every keydown to the site and ticks every 100 ms; the
+      first window's renderer is the one whose stop ends that page's ticks.
+      Keys go to the second window's page every 10 ms (XTEST through libxdo)
+      from 0.5 s before the close request (wmctrl -c) to --stall-span s
+      after it; a key reaches the page only through the GUI thread, so the
+      longest time from a key sent to its report at the site is the longest
+      stall. Chromium's second window shows another site, since recent
+      Chromium shares one renderer among same-site windows.
+  --env KEY=VALUE (repeat) sets the program's environment in every run
+  (QTWEBENGINE_CHROMIUM_FLAGS is added to the bench's own flags), and
+  --variant NAME:KEY=VALUE[;KEY=VALUE] (repeat) adds a program configuration
+  measured in the same run, e.g. levers such as QT_QUICK_BACKEND=software,
+  QT_XCB_GL_INTEGRATION=none or QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu.
+  A configuration that fails (a crash at start) is reported and the run
+  goes on.
+
+Needs Debian packages: xvfb openbox xdotool wmctrl chromium openssl
+(and ffmpeg for the playback figures).
 Without $DISPLAY it runs its own Xvfb and openbox (wmctrl -c needs a
 window manager). Each run gets a fresh copy of the binary (the program
 keeps its settings beside its executable), and fresh HOME/XDG folders,
