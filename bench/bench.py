@@ -1495,10 +1495,15 @@ def window_renderer(run, server, tag, id1, id2):
             os.kill(r, signal.SIGSTOP)
         except ProcessLookupError:
             continue
-        time.sleep(0.2)
+        time.sleep(0.3)
         mark = server.mark()
-        time.sleep(0.5)
-        ids = set(q.get("id") for _t, q in bench_lines(server, mark, "/_bench/tick", tag))
+        # Ticks come every 100 ms; on a loaded machine a second may pass
+        # without any, so look twice before calling the pages one renderer's.
+        for _look in range(2):
+            time.sleep(1.0)
+            ids = set(q.get("id") for _t, q in bench_lines(server, mark, "/_bench/tick", tag))
+            if id1 in ids or id2 in ids:
+                break
         if id1 not in ids:
             if id2 in ids:
                 return r, None
