@@ -1,7 +1,5 @@
 #include "devtoolswindow.h"
 
-#include "browsershortcuts.h"
-
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -12,6 +10,11 @@ namespace {
 constexpr int designWidth = 960;
 constexpr int designHeight = 640;
 } // namespace
+
+QList<QKeySequence> DevToolsWindow::keys()
+{
+    return {Qt::Key_F12, Qt::CTRL | Qt::SHIFT | Qt::Key_I};
+}
 
 DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
     : m_inspected(inspected)
@@ -38,7 +41,7 @@ DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     // The keys that opened the tools close them again from their own window.
     auto *toggle = new QShortcut(this);
-    toggle->setKeys(BrowserShortcuts::devToolsKeys());
+    toggle->setKeys(keys());
     connect(toggle, &QShortcut::activated, this, &QWidget::close);
 
     updateTitle();

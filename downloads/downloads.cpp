@@ -19,25 +19,29 @@ Downloads::Downloads(QWebEngineProfile *profile, QObject *parent)
 Downloads::~Downloads()
 {
     // Rows clean up through the folder, so they go while it still exists.
-    for (const Bar &entry : std::as_const(m_bars)) {
-        if (entry.bar)
-            entry.bar->clear();
-    }
+    for (DownloadBar *bar : bars())
+        bar->clear();
 }
 
-void Downloads::addBar(DownloadBar *bar, std::function<bool(const QWebEnginePage *)> owns)
+void Downloads::addBar(DownloadBar *bar)
 {
-    m_bars.append({bar, std::move(owns)});
+    m_bars.append(bar);
 }
 
-DownloadBar *Downloads::barFor(const QWebEnginePage *page)
+QList<DownloadBar *> Downloads::bars()
 {
-    m_bars.removeIf([](const Bar &entry) { return entry.bar.isNull(); });
-    for (const Bar &entry : std::as_const(m_bars)) {
-        if (page && entry.owns(page))
-            return entry.bar;
-    }
-    return m_bars.isEmpty() ? nullptr : m_bars.constLast().bar.data();
+    m_bars.removeAll(nullptr);
+    QList<DownloadBar *> live;
+    for (const QPointer<DownloadBar> &bar : std::as_const(m_bars))
+        live.append(bar);
+    return live;
+}
+
+void Downloads::show(DownloadRow *row, const QWebEnginePage *page)
+{
+    emit started(row, page);
+    if (!row->parent())
+        bars().constLast()->add(row);
 }
 
 void Downloads::start(QWebEngineDownloadRequest *request)
@@ -49,8 +53,7 @@ void Downloads::start(QWebEngineDownloadRequest *request)
     // parts beside it, under a name nobody reserved.
     if (request->isSavePageDownload())
         request->setSavePageFormat(QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-    DownloadBar *bar = barFor(request->page());
-    if (!bar) {
+    if (bars().isEmpty()) {
         request->cancel();
         return;
     }
@@ -60,14 +63,14 @@ void Downloads::start(QWebEngineDownloadRequest *request)
     const DownloadFolder::Reservation reservation = m_folder.reserve(suggested, &error);
     if (!reservation.isValid()) {
         request->cancel();
-        auto *row = new DownloadRow(nullptr, {DownloadName::safe(suggested), QString()}, &m_folder, bar);
+        auto *row = new DownloadRow(nullptr, {DownloadName::safe(suggested), QString()}, &m_folder);
         row->fail(DownloadText::notSaved(error));
-        bar->add(row);
+        show(row, request->page());
         return;
     }
     // The engine writes under the temporary name; the row renames it once complete.
     request->setDownloadDirectory(m_folder.path());
     request->setDownloadFileName(reservation.tempName);
     request->accept();
-    bar->add(new DownloadRow(request, reservation, &m_folder, bar));
+    show(new DownloadRow(request, reservation, &m_folder), request->page());
 }
