@@ -68,9 +68,9 @@ void TEdgeBrowser::finishCreation()
     Downloads *downloads = m_profile->downloads();
     downloads->addBar(m_downloads);
     connect(downloads, &Downloads::started, m_downloads,
-            [this](DownloadRow *row, const QWebEnginePage *page) {
+            [this](DownloadItem *item, const QWebEnginePage *page) {
                 if (shows(page))
-                    m_downloads->add(row);
+                    m_downloads->add(item);
             });
     m_windows->watch(m_pane);
     connect(m_pane->fullScreen(), &FullScreenMode::activeChanged, this, [this](bool active) {

@@ -2,12 +2,13 @@
 
 #include "downloadbar.h"
 #include "downloadname.h"
-#include "downloadrow.h"
 #include "downloadtext.h"
 
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+
+#include <algorithm>
 
 Downloads::Downloads(QWebEngineProfile *profile, QObject *parent)
     : QObject(parent),
@@ -18,9 +19,19 @@ Downloads::Downloads(QWebEngineProfile *profile, QObject *parent)
 
 Downloads::~Downloads()
 {
-    // Rows clean up through the folder, so they go while it still exists.
-    for (DownloadBar *bar : bars())
-        bar->clear();
+    // Items clean up through the folder, so they go while it still exists.
+    qDeleteAll(std::exchange(m_items, {}));
+}
+
+DownloadItem *Downloads::newItem(const DownloadFolder::Reservation &reservation)
+{
+    auto *item = new DownloadItem(m_folder, reservation, this);
+    m_items.append(item);
+    connect(item, &DownloadItem::dismissed, this, [this, item] {
+        m_items.removeOne(item);
+        item->deleteLater();
+    });
+    return item;
 }
 
 void Downloads::addBar(DownloadBar *bar)
@@ -37,11 +48,12 @@ QList<DownloadBar *> Downloads::bars()
     return live;
 }
 
-void Downloads::show(DownloadRow *row, const QWebEnginePage *page)
+void Downloads::show(DownloadItem *item, const QWebEnginePage *page)
 {
-    emit started(row, page);
-    if (!row->parent())
-        bars().constLast()->add(row);
+    emit started(item, page);
+    const QList<DownloadBar *> all = bars();
+    if (std::none_of(all.begin(), all.end(), [item](DownloadBar *bar) { return bar->shows(item); }))
+        all.constLast()->add(item);
 }
 
 void Downloads::start(QWebEngineDownloadRequest *request)
@@ -63,14 +75,16 @@ void Downloads::start(QWebEngineDownloadRequest *request)
     const DownloadFolder::Reservation reservation = m_folder.reserve(suggested, &error);
     if (!reservation.isValid()) {
         request->cancel();
-        auto *row = new DownloadRow(nullptr, {DownloadName::safe(suggested), QString()}, &m_folder);
-        row->fail(DownloadText::notSaved(error));
-        show(row, request->page());
+        DownloadItem *item = newItem({DownloadName::safe(suggested), QString()});
+        item->fail(DownloadText::notSaved(error));
+        show(item, request->page());
         return;
     }
-    // The engine writes under the temporary name; the row renames it once complete.
+    // The engine writes under the temporary name; the item renames it once complete.
     request->setDownloadDirectory(m_folder.path());
     request->setDownloadFileName(reservation.tempName);
     request->accept();
-    show(new DownloadRow(request, reservation, &m_folder), request->page());
+    DownloadItem *item = newItem(reservation);
+    item->follow(request);
+    show(item, request->page());
 }

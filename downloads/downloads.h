@@ -1,7 +1,7 @@
 #pragma once
 
 #include "downloadfolder.h"
-#include "downloadrow.h"
+#include "downloaditem.h"
 
 #include <QList>
 #include <QObject>
@@ -15,7 +15,8 @@ class QWebEngineProfile;
 // Every download of a profile, from any window: saved into the user's download folder
 // under a safe name that replaces no file, and shown in the download bar of the window
 // it came from. Which window that is, the browser knows: it answers started() by adding
-// the download to that window's bar.
+// the download to that window's bar. Owns every download's item, and deletes it once
+// the user is done with it.
 class Downloads : public QObject
 {
     Q_OBJECT
@@ -33,14 +34,16 @@ public:
 
 signals:
     // A download that page asked for has begun (or failed at once). The bar of the window
-    // showing page adds the row now, while the signal is delivered.
-    void started(DownloadRow *row, const QWebEnginePage *page);
+    // showing page adds it now, while the signal is delivered.
+    void started(DownloadItem *item, const QWebEnginePage *page);
 
 private:
     void start(QWebEngineDownloadRequest *request);
-    void show(DownloadRow *row, const QWebEnginePage *page);
+    DownloadItem *newItem(const DownloadFolder::Reservation &reservation);
+    void show(DownloadItem *item, const QWebEnginePage *page);
     QList<DownloadBar *> bars();
 
     DownloadFolder m_folder;
     QList<QPointer<DownloadBar>> m_bars;
+    QList<DownloadItem *> m_items;
 };

@@ -2,6 +2,7 @@
 // rule, and that a dropped or cancelled download leaves no file under the real name.
 #include "browserprofile.h"
 #include "downloadbar.h"
+#include "downloaditem.h"
 #include "downloadrow.h"
 #include "enginetestmain.h"
 #include "tedgebrowser.h"
@@ -171,18 +172,18 @@ void TestDownloads::landsByteExactAndIsNumbered()
     QTRY_COMPARE_WITH_TIMEOUT(bar()->rows().size(), 1, 20000);
     DownloadRow *first = bar()->rows().constFirst();
     QVERIFY(bar()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(first->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(first->filePath(), QDir(m_folder).filePath(QStringLiteral("report.bin")));
-    QCOMPARE(readFile(first->filePath()), expectedBytes(size));
+    QTRY_COMPARE_WITH_TIMEOUT(first->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(first->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report.bin")));
+    QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
     QCOMPARE(entries(m_folder), QStringList({"report.bin"}));
     QVERIFY2(first->statusText().startsWith(QStringLiteral("完了")), qPrintable(first->statusText()));
 
     DownloadRow *second = download(downloadUrl(QStringLiteral("file"), QStringLiteral("report.bin"), size));
     QVERIFY(second);
-    QTRY_COMPARE_WITH_TIMEOUT(second->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(second->filePath(), QDir(m_folder).filePath(QStringLiteral("report (1).bin")));
-    QCOMPARE(readFile(second->filePath()), expectedBytes(size));
-    QCOMPARE(readFile(first->filePath()), expectedBytes(size));
+    QTRY_COMPARE_WITH_TIMEOUT(second->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(second->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report (1).bin")));
+    QCOMPARE(readFile(second->item()->filePath()), expectedBytes(size));
+    QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
     QCOMPARE(entries(m_folder), QStringList({"report (1).bin", "report.bin"}));
 }
 
@@ -190,7 +191,7 @@ void TestDownloads::finishedOneOpens()
 {
     DownloadRow *row = download(downloadUrl(QStringLiteral("file"), QStringLiteral("clip.mp4"), 1000));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QPushButton *open = button(row, QStringLiteral("開く"));
     QPushButton *folder = button(row, QStringLiteral("フォルダーを開く"));
     QVERIFY(open && open->isVisible());
@@ -224,7 +225,7 @@ void TestDownloads::serverNameStaysInTheFolder()
     QFETCH(QString, saved);
     DownloadRow *row = download(downloadUrl(QStringLiteral("file"), served, 500));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(entries(m_folder), QStringList({saved}));
     QCOMPARE(readFile(QDir(m_folder).filePath(saved)), expectedBytes(500));
     QVERIFY(!QFile::exists(QDir(m_folder).filePath(QStringLiteral("../escape.txt"))));
@@ -235,7 +236,7 @@ void TestDownloads::droppedConnectionLeavesNoFile()
 {
     DownloadRow *row = download(downloadUrl(QStringLiteral("drop"), QStringLiteral("broken.bin"), 400000));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Failed, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Failed, 60000);
     QCOMPARE(entries(m_folder), QStringList());
     // Cut off: the engine reports a content-length mismatch (Chromium's reason 38).
     QVERIFY2(row->statusText().startsWith(QStringLiteral("失敗しました: サーバーとの接続が途中で切れました")),
@@ -256,7 +257,7 @@ void TestDownloads::cancelLeavesNoFile()
     QPushButton *cancel = button(row, QStringLiteral("キャンセル"));
     QVERIFY(cancel && cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Cancelled, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Cancelled, 20000);
     QTRY_COMPARE(entries(m_folder), QStringList());
 }
 
@@ -267,10 +268,10 @@ void TestDownloads::twoAtOnceGetTwoNames()
     QVERIFY(running);
     DownloadRow *quick = download(downloadUrl(QStringLiteral("file"), QStringLiteral("same.bin"), 100000));
     QVERIFY(quick);
-    QTRY_COMPARE_WITH_TIMEOUT(quick->outcome(), DownloadRow::Outcome::Completed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(quick->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     // The first still holds its name although no file has it yet.
-    QCOMPARE(running->outcome(), DownloadRow::Outcome::Running);
-    QCOMPARE(quick->filePath(), QDir(m_folder).filePath(QStringLiteral("same (1).bin")));
+    QCOMPARE(running->item()->outcome(), DownloadItem::Outcome::Running);
+    QCOMPARE(quick->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("same (1).bin")));
     QVERIFY(!QFile::exists(QDir(m_folder).filePath(QStringLiteral("same.bin"))));
 
     // Closing the window cancels what still runs and removes its temporary file.
@@ -285,7 +286,7 @@ void TestDownloads::barStaysSlim()
     for (int i = 0; i < 6; ++i) {
         DownloadRow *row = download(downloadUrl(QStringLiteral("file"), QStringLiteral("n.bin"), 100));
         QVERIFY(row);
-        QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     }
     QCOMPARE(bar()->rows().size(), 4);
     QCOMPARE(entries(m_folder).size(), 6);
