@@ -1,5 +1,7 @@
 #include "devtoolswindow.h"
 
+#include "browsertexts.h"
+
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -60,7 +62,5 @@ void DevToolsWindow::updateTitle()
 {
     if (!m_inspected)
         return;
-    const QString title = m_inspected->title();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("開発者ツール")
-                                   : QStringLiteral("開発者ツール - %1").arg(title));
+    setWindowTitle(BrowserTexts::DevTools::title(m_inspected->title()));
 }
