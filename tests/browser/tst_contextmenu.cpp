@@ -661,6 +661,9 @@ void TestContextMenu::inspectOpensDevTools()
     chooseAt(onImage, QStringLiteral("検証"));
     QTRY_VERIFY(pane()->devTools() && pane()->devTools()->isVisible());
     DevToolsWindow *tools = pane()->devTools();
+    // The tools are this page's.
+    QCOMPARE(page()->devToolsPage(), tools->toolsPage());
+    QCOMPARE(tools->toolsPage()->inspectedPage(), page());
     QTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
     // The tools' own page has loaded and built its interface.
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(tools->toolsPage(),
@@ -668,6 +671,27 @@ void TestContextMenu::inspectOpensDevTools()
                                                      "document.body.querySelectorAll('*').length > 20"))
                                  .toBool(),
                              20000);
+    // And they inspect the element under the menu: the elements panel has the image
+    // selected. Opened any other way, the tools select the page's body.
+    const QString selected = QStringLiteral(
+        "(() => {"
+        "  const find = root => {"
+        "    for (const el of root.querySelectorAll('*')) {"
+        "      if (el.matches('.elements-tree-outline li.selected')) return el.textContent;"
+        "      if (el.shadowRoot) { const found = find(el.shadowRoot); if (found) return found; }"
+        "    }"
+        "    return '';"
+        "  };"
+        "  return find(document);"
+        "})()");
+    QString node;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     node = evaluate(tools->toolsPage(), selected).toString();
+                     return node.contains(QLatin1String("<img"));
+                 },
+                 20000),
+             qPrintable(QStringLiteral("selected in the tools: %1").arg(node.left(200))));
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestContextMenu)
