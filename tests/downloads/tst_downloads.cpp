@@ -4,9 +4,8 @@
 #include "downloadbar.h"
 #include "downloaditem.h"
 #include "downloadrow.h"
+#include "downloads.h"
 #include "enginetestmain.h"
-#include "tedgebrowser.h"
-#include "zentrovamain.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -16,9 +15,11 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -61,6 +62,30 @@ QPushButton *button(DownloadRow *row, const QString &text)
 }
 } // namespace
 
+// A page over a download bar, on the profile's downloads and nothing else of the
+// browser: the downloads room as it stands alone. Closing it is closing a window.
+class DownloadWindow : public QWidget
+{
+public:
+    explicit DownloadWindow(BrowserProfile *profile)
+    {
+        auto *layout = new QVBoxLayout(this);
+        view = new QWebEngineView(this);
+        page = new QWebEnginePage(profile->engineProfile(), view);
+        view->setPage(page);
+        layout->addWidget(view, 1);
+        bar = new DownloadBar(this);
+        layout->addWidget(bar);
+        profile->downloads()->addBar(bar);
+    }
+    // Pages go before the views that show them.
+    ~DownloadWindow() override { delete page; }
+
+    QWebEngineView *view;
+    QWebEnginePage *page;
+    DownloadBar *bar;
+};
+
 // Receives what the download bar asks the desktop to open.
 class OpenedUrls : public QObject
 {
@@ -100,10 +125,10 @@ private slots:
 private:
     void openWindow();
     DownloadRow *download(const QString &url);
-    DownloadBar *bar() const { return m_window->twview->downloads(); }
+    DownloadBar *bar() const { return m_window->bar; }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<DownloadWindow> m_window;
     QString m_folder;
     OpenedUrls m_opened;
 };
@@ -137,11 +162,10 @@ void TestDownloads::cleanup()
 
 void TestDownloads::openWindow()
 {
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<DownloadWindow>(engineTestProfile());
     m_window->resize(900, 600);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->state() == TEdgeBrowser::State::Ready, 20000);
     QVERIFY(!bar()->isVisible()); // nothing to show yet
 }
 
@@ -149,7 +173,7 @@ void TestDownloads::openWindow()
 DownloadRow *TestDownloads::download(const QString &url)
 {
     const QList<DownloadRow *> before = bar()->rows();
-    m_window->twview->Navigate(url);
+    m_window->page->load(QUrl(url));
     auto newRow = [&]() -> DownloadRow * {
         const QList<DownloadRow *> now = bar()->rows();
         return !now.isEmpty() && !before.contains(now.constLast()) ? now.constLast() : nullptr;
@@ -164,11 +188,11 @@ void TestDownloads::landsByteExactAndIsNumbered()
     const int size = 300000;
     // The first one from a link on a page, as a user starts one.
     const QString links = QStringLiteral("https://www.twitch.tv/_fixtures/download-links.html");
-    m_window->twview->Navigate(links);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->page()->url() == QUrl(links) &&
-                                 m_window->twview->page()->title() == QStringLiteral("download links"),
+    m_window->page->load(QUrl(links));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->page->url() == QUrl(links) &&
+                                 m_window->page->title() == QStringLiteral("download links"),
                              20000);
-    m_window->twview->page()->runJavaScript(QStringLiteral("document.getElementById('file').click()"));
+    m_window->page->runJavaScript(QStringLiteral("document.getElementById('file').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(bar()->rows().size(), 1, 20000);
     DownloadRow *first = bar()->rows().constFirst();
     QVERIFY(bar()->isVisible());
@@ -247,7 +271,7 @@ void TestDownloads::droppedConnectionLeavesNoFile()
 
 void TestDownloads::cancelLeavesNoFile()
 {
-    QSignalSpy requested(m_window->twview->profile()->engineProfile(), &QWebEngineProfile::downloadRequested);
+    QSignalSpy requested(engineTestProfile()->engineProfile(), &QWebEngineProfile::downloadRequested);
     DownloadRow *row = download(downloadUrl(QStringLiteral("stall"), QStringLiteral("long.bin"), 400000));
     QVERIFY(row);
     auto *request = requested.constFirst().constFirst().value<QWebEngineDownloadRequest *>();
@@ -263,7 +287,7 @@ void TestDownloads::cancelLeavesNoFile()
 
 void TestDownloads::twoAtOnceGetTwoNames()
 {
-    QSignalSpy requested(m_window->twview->profile()->engineProfile(), &QWebEngineProfile::downloadRequested);
+    QSignalSpy requested(engineTestProfile()->engineProfile(), &QWebEngineProfile::downloadRequested);
     DownloadRow *running = download(downloadUrl(QStringLiteral("stall"), QStringLiteral("same.bin"), 100000));
     QVERIFY(running);
     DownloadRow *quick = download(downloadUrl(QStringLiteral("file"), QStringLiteral("same.bin"), 100000));
