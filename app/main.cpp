@@ -1,4 +1,5 @@
 // Zentrova: program entry.
+#include "apptexts.h"
 #include "browserprofile.h"
 #include "enginesettle.h"
 #include "mainwindows.h"
@@ -36,9 +37,7 @@ int main(int argc, char *argv[])
             return 0;
         case ProgramInstance::Role::NoAnswer:
             startup.finish();
-            QMessageBox::critical(nullptr, app.applicationName(),
-                                  QStringLiteral("Zentrova は既に起動していますが、応答がありません。\n"
-                                                 "しばらく待ってから、もう一度起動してください。"));
+            QMessageBox::critical(nullptr, app.applicationName(), AppTexts::noAnswer());
             return startupFailedExitCode;
         case ProgramInstance::Role::First:
             break;
@@ -66,7 +65,7 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         startup.fail(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        startup.fail(QStringLiteral("unknown error"));
+        startup.fail(AppTexts::unknownError());
     }
     ProcessReaper::endChildren(helperExitTimeoutMs);
     profileLock.reset();

@@ -78,6 +78,7 @@ ProgramInstance::Role ProgramInstance::claim()
             m_lock.reset();
             return Role::NoAnswer;
         }
+        emit waiting();
         QThread::msleep(20);
     }
 }

@@ -50,6 +50,10 @@ public:
 signals:
     // A later start asked for a main window.
     void windowRequested();
+    // From claim(), on its own thread: the profile is held by a program that takes no
+    // requests (just started, or ending), and this start waits a moment before it
+    // tries again. Once for each round.
+    void waiting();
 
 private:
     void listen();

@@ -1,5 +1,7 @@
 #include "startupguard.h"
 
+#include "apptexts.h"
+
 #include <QList>
 #include <QMutex>
 
@@ -46,7 +48,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 {
     QMutexLocker lock(&mutex);
     if (type == QtFatalMsg) {
-        printLine(QStringLiteral("起動できませんでした: %1").arg(firstLine(causeOf(text))));
+        printLine(AppTexts::startFailed(firstLine(causeOf(text))));
         if (beforeFatalExit)
             beforeFatalExit();
         // Qt is half set up here: nothing of it may run on the way out.
@@ -101,5 +103,5 @@ void StartupGuard::fail(const QString &cause)
             held.clear();
         }
     }
-    printLine(starting ? QStringLiteral("起動できませんでした: %1").arg(firstLine(cause)) : firstLine(cause));
+    printLine(starting ? AppTexts::startFailed(firstLine(cause)) : firstLine(cause));
 }

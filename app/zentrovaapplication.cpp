@@ -1,5 +1,6 @@
 #include "zentrovaapplication.h"
 
+#include "apptexts.h"
 #include "executableicon.h"
 #include "qttranslations.h"
 
@@ -56,7 +57,7 @@ bool ZentrovaApplication::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         showException(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        showException(QStringLiteral("Unknown error"));
+        showException(AppTexts::unknownError());
     }
     return false;
 }

@@ -44,7 +44,9 @@ BrowserPane::BrowserPane(BrowserProfile *profile, QWidget *parent)
     m_printer = new PagePrinter(m_view, this);
     // A page's own window.print() and the context menu ask for the same dialog as the key.
     connect(m_view, &QWebEngineView::printRequested, this, &BrowserPane::print);
-    m_shortcuts = new BrowserShortcuts(this);
+    m_shortcuts = new BrowserShortcuts(this, m_page, m_findBar, m_fullScreen);
+    connect(m_shortcuts, &BrowserShortcuts::printRequested, this, &BrowserPane::print);
+    connect(m_shortcuts, &BrowserShortcuts::devToolsRequested, this, &BrowserPane::showDevTools);
     connect(m_contextMenu, &PageContextMenu::printRequested, this, &BrowserPane::print);
     connect(m_contextMenu, &PageContextMenu::inspectRequested, this, &BrowserPane::showDevTools);
 }

@@ -1,16 +1,13 @@
 #include "browserprofile.h"
 
-#include "browserpage.h"
-#include "browserpane.h"
 #include "downloads.h"
 #include "enginesettle.h"
-#include "pagewindow.h"
-#include "pagewindows.h"
 #include "permissionstore.h"
 #include "processreaper.h"
 #include "renderpath.h"
 
 #include <QStandardPaths>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -37,8 +34,7 @@ BrowserProfile::BrowserProfile(QObject *parent)
     : QObject(afterChoosingRenderPath(parent)),
       m_engine(new QWebEngineProfile(storageName, this)),
       m_permissions(new PermissionStore(this)),
-      m_downloads(new Downloads(m_engine, this)),
-      m_windows(new PageWindows(this, this))
+      m_downloads(new Downloads(m_engine, this))
 {
     m_engine->setPersistentStoragePath(storageFolder());
     PermissionStore::keepAnswersIn(m_engine);
@@ -53,35 +49,30 @@ QString BrowserProfile::storageFolder()
 
 BrowserProfile::~BrowserProfile()
 {
-    // Pages and downloads must go before their engine profile, or the engine warns and
-    // may misbehave.
-    QList<BrowserPage *> pages;
-    for (PageWindow *window : m_windows->windows())
-        pages.append(window->pane()->page());
-    releasePages(pages, [this] { m_windows->closeAll(); });
-    delete m_windows;
+    // Downloads must go before their engine profile, or the engine warns and may
+    // misbehave; the pages went with the browser hosts, which closed their windows.
     EngineSettle::settle();
     delete m_downloads;
     delete m_engine;
 }
 
-void BrowserProfile::track(BrowserPage *page)
+void BrowserProfile::track(QWebEnginePage *page)
 {
     m_pages.removeAll(nullptr);
     m_pages.append(page);
 }
 
-void BrowserProfile::releasePages(const QList<BrowserPage *> &pages, const std::function<void()> &release)
+void BrowserProfile::releasePages(const QList<QWebEnginePage *> &pages, const std::function<void()> &release)
 {
     std::vector<std::int64_t> renderers;
-    for (BrowserPage *page : pages) {
+    for (QWebEnginePage *page : pages) {
         if (page && page->renderProcessPid() > 0)
             renderers.push_back(page->renderProcessPid());
     }
     release();
     // Pages of one site share a renderer: one that still serves a page left open is no
     // one's to end.
-    for (const QPointer<BrowserPage> &page : std::as_const(m_pages)) {
+    for (const QPointer<QWebEnginePage> &page : std::as_const(m_pages)) {
         if (page)
             renderers.erase(std::remove(renderers.begin(), renderers.end(), page->renderProcessPid()),
                             renderers.end());

@@ -6,16 +6,16 @@
 
 #include <functional>
 
-class BrowserPage;
 class Downloads;
-class PageWindows;
 class PermissionStore;
+class QWebEnginePage;
 class QWebEngineProfile;
 
 // The program's one browser profile: the engine's named profile (cookies, logins and
-// site storage kept on disk per user), its downloads, the user's permission answers
-// and the windows its pages open. Made once and handed to every browser host; it must
-// outlive them all.
+// site storage kept on disk per user), its downloads and the user's permission answers.
+// Made once and handed to every browser host; it must outlive them all, and so every
+// page shown for it. It knows pages only as the engine's, so it sits below everything
+// in the browser layer that shows them.
 class BrowserProfile : public QObject
 {
     Q_OBJECT
@@ -31,21 +31,19 @@ public:
     QWebEngineProfile *engineProfile() const { return m_engine; }
     Downloads *downloads() const { return m_downloads; }
     PermissionStore *permissions() const { return m_permissions; }
-    PageWindows *pageWindows() const { return m_windows; }
 
     // Every page shown for this profile registers here, so that closing one window
     // knows which renderers still serve another.
-    void track(BrowserPage *page);
+    void track(QWebEnginePage *page);
 
     // Runs `release`, which deletes pages, then waits once, against one deadline, for
     // the renderers that served them to exit; a renderer still serving a page that is
     // left is not waited for, and one still running at the deadline is killed.
-    void releasePages(const QList<BrowserPage *> &pages, const std::function<void()> &release);
+    void releasePages(const QList<QWebEnginePage *> &pages, const std::function<void()> &release);
 
 private:
     QWebEngineProfile *m_engine;
     PermissionStore *m_permissions;
     Downloads *m_downloads;
-    PageWindows *m_windows;
-    QList<QPointer<BrowserPage>> m_pages;
+    QList<QPointer<QWebEnginePage>> m_pages;
 };

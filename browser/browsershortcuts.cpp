@@ -1,12 +1,12 @@
 #include "browsershortcuts.h"
 
-#include "browserpage.h"
-#include "browserpane.h"
+#include "devtoolswindow.h"
 #include "findbar.h"
 #include "fullscreenmode.h"
 #include "zoomsteps.h"
 
 #include <QShortcut>
+#include <QWebEnginePage>
 
 namespace {
 // Qt's standard keys for the platform, then the ones browsers add beside them.
@@ -21,23 +21,19 @@ QList<QKeySequence> keys(QKeySequence::StandardKey standard, std::initializer_li
 }
 } // namespace
 
-QList<QKeySequence> BrowserShortcuts::devToolsKeys()
+BrowserShortcuts::BrowserShortcuts(QWidget *area, QWebEnginePage *page, FindBar *findBar,
+                                   FullScreenMode *fullScreen)
+    : QObject(area),
+      m_page(page),
+      m_fullScreen(fullScreen)
 {
-    return {Qt::Key_F12, Qt::CTRL | Qt::SHIFT | Qt::Key_I};
-}
-
-BrowserShortcuts::BrowserShortcuts(BrowserPane *pane)
-    : QObject(pane),
-      m_pane(pane)
-{
-    BrowserPage *page = pane->page();
     const auto pageAction = [page](QWebEnginePage::WebAction action) {
         return [page, action] { page->triggerAction(action); };
     };
-    // The shortcuts hang on the pane, so they are active in whichever window holds it
-    // and go with it.
-    const auto add = [this](const QList<QKeySequence> &keys, auto slot) {
-        auto *shortcut = new QShortcut(m_pane);
+    // The shortcuts hang on the page's area, so they are active in whichever window
+    // holds it and go with it.
+    const auto add = [this, area](const QList<QKeySequence> &keys, auto slot) {
+        auto *shortcut = new QShortcut(area);
         shortcut->setKeys(keys);
         connect(shortcut, &QShortcut::activated, this, slot);
         return shortcut;
@@ -55,21 +51,21 @@ BrowserShortcuts::BrowserShortcuts(BrowserPane *pane)
     add(keys(QKeySequence::ZoomIn, {Qt::CTRL | Qt::Key_Equal, Qt::Key_ZoomIn}), [this] { zoomIn(); });
     add(keys(QKeySequence::ZoomOut, {Qt::Key_ZoomOut}), [this] { zoomOut(); });
     add({Qt::CTRL | Qt::Key_0}, [this] { zoomReset(); });
-    add(keys(QKeySequence::Find), [pane] { pane->findBar()->open(); });
-    add(keys(QKeySequence::FindNext, {Qt::Key_F3}), [pane] {
-        if (pane->findBar()->isHidden())
-            pane->findBar()->open();
+    add(keys(QKeySequence::Find), [findBar] { findBar->open(); });
+    add(keys(QKeySequence::FindNext, {Qt::Key_F3}), [findBar] {
+        if (findBar->isHidden())
+            findBar->open();
         else
-            pane->findBar()->findNext();
+            findBar->findNext();
     });
-    add(keys(QKeySequence::FindPrevious, {Qt::SHIFT | Qt::Key_F3}), [pane] {
-        if (pane->findBar()->isHidden())
-            pane->findBar()->open();
+    add(keys(QKeySequence::FindPrevious, {Qt::SHIFT | Qt::Key_F3}), [findBar] {
+        if (findBar->isHidden())
+            findBar->open();
         else
-            pane->findBar()->findPrevious();
+            findBar->findPrevious();
     });
-    add(keys(QKeySequence::Print), [pane] { pane->print(); });
-    add(devToolsKeys(), [pane] { pane->showDevTools(); });
+    add(keys(QKeySequence::Print), [this] { emit printRequested(); });
+    add(DevToolsWindow::keys(), [this] { emit devToolsRequested(); });
     add(keys(QKeySequence::Save), pageAction(QWebEnginePage::SavePage));
     add({Qt::CTRL | Qt::Key_U}, pageAction(QWebEnginePage::ViewSource));
 
@@ -84,34 +80,34 @@ BrowserShortcuts::BrowserShortcuts(BrowserPane *pane)
         m_loading = false;
         updateEscape();
     });
-    connect(pane->fullScreen(), &FullScreenMode::activeChanged, this, &BrowserShortcuts::updateEscape);
+    connect(fullScreen, &FullScreenMode::activeChanged, this, &BrowserShortcuts::updateEscape);
     updateEscape();
 }
 
 void BrowserShortcuts::zoomIn()
 {
-    m_pane->page()->setZoomFactor(ZoomSteps::larger(m_pane->page()->zoomFactor()));
+    m_page->setZoomFactor(ZoomSteps::larger(m_page->zoomFactor()));
 }
 
 void BrowserShortcuts::zoomOut()
 {
-    m_pane->page()->setZoomFactor(ZoomSteps::smaller(m_pane->page()->zoomFactor()));
+    m_page->setZoomFactor(ZoomSteps::smaller(m_page->zoomFactor()));
 }
 
 void BrowserShortcuts::zoomReset()
 {
-    m_pane->page()->setZoomFactor(ZoomSteps::normal);
+    m_page->setZoomFactor(ZoomSteps::normal);
 }
 
 void BrowserShortcuts::escape()
 {
-    if (m_pane->fullScreen()->isActive())
-        m_pane->page()->triggerAction(QWebEnginePage::ExitFullScreen);
+    if (m_fullScreen->isActive())
+        m_page->triggerAction(QWebEnginePage::ExitFullScreen);
     if (m_loading)
-        m_pane->page()->triggerAction(QWebEnginePage::Stop);
+        m_page->triggerAction(QWebEnginePage::Stop);
 }
 
 void BrowserShortcuts::updateEscape()
 {
-    m_escape->setEnabled(m_loading || m_pane->fullScreen()->isActive());
+    m_escape->setEnabled(m_loading || m_fullScreen->isActive());
 }

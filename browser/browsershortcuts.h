@@ -4,22 +4,23 @@
 #include <QList>
 #include <QObject>
 
-class BrowserPane;
+class FindBar;
+class FullScreenMode;
 class QShortcut;
+class QWebEnginePage;
+class QWidget;
 
-// The keys a browser window answers to, for the page in the given pane: reload, back
-// and forward, zoom, find, save, page source, print, developer tools, and Escape to stop a loading page or
-// leave fullscreen. They work wherever the focus is in the pane's window; keys an entry
-// field needs for editing stay with the field. Lives and dies with the pane.
+// The keys a browser window answers to, for one page: reload, back and forward, zoom,
+// find, save, page source, print, developer tools, and Escape to stop a loading page or
+// leave fullscreen. They work wherever the focus is in the window that holds `area`;
+// keys an entry field needs for editing stay with the field. Lives and dies with `area`.
+// Printing and the developer tools belong to the page's area, which is told by signal.
 class BrowserShortcuts : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BrowserShortcuts(BrowserPane *pane);
-
-    // The keys that open the developer tools, and close them from their own window.
-    static QList<QKeySequence> devToolsKeys();
+    BrowserShortcuts(QWidget *area, QWebEnginePage *page, FindBar *findBar, FullScreenMode *fullScreen);
 
     void zoomIn();
     void zoomOut();
@@ -27,10 +28,15 @@ public:
     // Leaves fullscreen if the page is in it, and stops the page if it is loading.
     void escape();
 
+signals:
+    void printRequested();
+    void devToolsRequested();
+
 private:
     void updateEscape();
 
-    BrowserPane *m_pane;
+    QWebEnginePage *m_page;
+    FullScreenMode *m_fullScreen;
     QShortcut *m_escape = nullptr;
     bool m_loading = false;
 };

@@ -250,4 +250,130 @@ QString cancel()
 }
 } // namespace SignIn
 
+namespace Find {
+QString field()
+{
+    return QStringLiteral("ページ内を検索");
+}
+
+QString previous()
+{
+    return QStringLiteral("前へ");
+}
+
+QString previousTip()
+{
+    return QStringLiteral("前の一致 (Shift+Enter)");
+}
+
+QString next()
+{
+    return QStringLiteral("次へ");
+}
+
+QString nextTip()
+{
+    return QStringLiteral("次の一致 (Enter)");
+}
+
+QString close()
+{
+    return QStringLiteral("検索バーを閉じる");
+}
+
+QString closeTip()
+{
+    return QStringLiteral("検索バーを閉じる (Esc)");
+}
+
+QString noMatch()
+{
+    return QStringLiteral("一致なし");
+}
+
+QString count(int active, int total)
+{
+    return QStringLiteral("%1/%2件").arg(active).arg(total);
+}
+
+QString widestCount()
+{
+    return QStringLiteral("000/000件");
+}
+
+QString barName()
+{
+    return QStringLiteral("ページ内検索");
+}
+
+QString countName()
+{
+    return QStringLiteral("一致した数");
+}
+} // namespace Find
+
+namespace Crash {
+QString heading()
+{
+    return QStringLiteral("このページを表示中に問題が発生しました");
+}
+
+QString killed()
+{
+    return QStringLiteral("ページを表示するプロセスが強制終了されました。");
+}
+
+QString crashed()
+{
+    return QStringLiteral("ページを表示するプロセスがクラッシュしました。");
+}
+
+QString abnormal(int exitCode)
+{
+    return QStringLiteral("ページを表示するプロセスが異常終了しました（終了コード %1）。").arg(exitCode);
+}
+
+QString reload()
+{
+    return QStringLiteral("再読み込み(&R)");
+}
+
+QString reloadName()
+{
+    return QStringLiteral("再読み込み");
+}
+} // namespace Crash
+
+namespace DevTools {
+QString title(const QString &pageTitle)
+{
+    return pageTitle.isEmpty() ? QStringLiteral("開発者ツール")
+                               : QStringLiteral("開発者ツール - %1").arg(pageTitle);
+}
+} // namespace DevTools
+
+namespace FullScreen {
+QString exitHint()
+{
+    return QStringLiteral("全画面表示を終了するには Esc キーを押してください");
+}
+} // namespace FullScreen
+
+namespace Print {
+QString title()
+{
+    return QStringLiteral("印刷");
+}
+
+QString printFailed()
+{
+    return QStringLiteral("ページを印刷できませんでした。");
+}
+
+QString pdfFailed(const QString &file)
+{
+    return QStringLiteral("PDF ファイルを保存できませんでした。\n%1").arg(file);
+}
+} // namespace Print
+
 } // namespace BrowserTexts

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The words the browser layer puts in front of the user where the engine has its own
-// English ones: the page's context menu, the page's dialogs and the sign-in prompt.
-// Qt ships no Japanese catalogue for the engine, so these are ours, in one place.
+// Every word the browser layer puts in front of the user, in one place: the page's context
+// menu, its dialogs and the sign-in prompt (where the engine has English ones of its own,
+// and Qt ships no Japanese catalogue for it), and the find bar, the crash notice, the
+// developer tools' window, the fullscreen hint and printing.
 namespace BrowserTexts {
 
 // The page's context menu, in the order a browser shows its items.
@@ -71,5 +72,48 @@ QString password();
 QString signIn();
 QString cancel();
 } // namespace SignIn
+
+// The find-in-page bar.
+namespace Find {
+QString field();
+QString previous();
+QString previousTip();
+QString next();
+QString nextTip();
+QString close();
+QString closeTip();
+QString noMatch();
+// "2/5件"
+QString count(int active, int total);
+// The widest count the bar keeps room for.
+QString widestCount();
+QString barName();
+QString countName();
+} // namespace Find
+
+// What a page shows when its renderer ended under it.
+namespace Crash {
+QString heading();
+QString killed();
+QString crashed();
+QString abnormal(int exitCode);
+QString reload();
+QString reloadName();
+} // namespace Crash
+
+namespace DevTools {
+// "開発者ツール - title"; an empty title gives the bare name.
+QString title(const QString &pageTitle);
+} // namespace DevTools
+
+namespace FullScreen {
+QString exitHint();
+} // namespace FullScreen
+
+namespace Print {
+QString title();
+QString printFailed();
+QString pdfFailed(const QString &file);
+} // namespace Print
 
 } // namespace BrowserTexts

@@ -1,5 +1,7 @@
 #include "crashnotice.h"
 
+#include "browsertexts.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -10,10 +12,11 @@ CrashNotice::CrashNotice(QWebEnginePage *page, QWidget *view)
       m_view(view)
 {
     setObjectName(QStringLiteral("crashNotice"));
+    setAccessibleName(BrowserTexts::Crash::heading());
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 
-    auto *heading = new QLabel(QStringLiteral("このページを表示中に問題が発生しました"), this);
+    auto *heading = new QLabel(BrowserTexts::Crash::heading(), this);
     QFont headingFont = heading->font();
     if (headingFont.pixelSize() > 0)
         headingFont.setPixelSize(headingFont.pixelSize() * 3 / 2);
@@ -23,8 +26,9 @@ CrashNotice::CrashNotice(QWebEnginePage *page, QWidget *view)
     heading->setFont(headingFont);
     m_reason = new QLabel(this);
     m_reason->setForegroundRole(QPalette::PlaceholderText);
-    auto *reload = new QPushButton(QStringLiteral("再読み込み(&R)"), this);
+    auto *reload = new QPushButton(BrowserTexts::Crash::reload(), this);
     reload->setObjectName(QStringLiteral("crashReload"));
+    reload->setAccessibleName(BrowserTexts::Crash::reloadName());
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(2);
@@ -47,14 +51,13 @@ void CrashNotice::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus s
     case QWebEnginePage::NormalTerminationStatus:
         return;
     case QWebEnginePage::KilledTerminationStatus:
-        m_reason->setText(QStringLiteral("ページを表示するプロセスが強制終了されました。"));
+        m_reason->setText(BrowserTexts::Crash::killed());
         break;
     case QWebEnginePage::CrashedTerminationStatus:
-        m_reason->setText(QStringLiteral("ページを表示するプロセスがクラッシュしました。"));
+        m_reason->setText(BrowserTexts::Crash::crashed());
         break;
     case QWebEnginePage::AbnormalTerminationStatus:
-        m_reason->setText(
-            QStringLiteral("ページを表示するプロセスが異常終了しました（終了コード %1）。").arg(exitCode));
+        m_reason->setText(BrowserTexts::Crash::abnormal(exitCode));
         break;
     }
     setGeometry(m_view->geometry());

@@ -1,6 +1,6 @@
 #include "devtoolswindow.h"
 
-#include "browsershortcuts.h"
+#include "browsertexts.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -12,6 +12,11 @@ namespace {
 constexpr int designWidth = 960;
 constexpr int designHeight = 640;
 } // namespace
+
+QList<QKeySequence> DevToolsWindow::keys()
+{
+    return {Qt::Key_F12, Qt::CTRL | Qt::SHIFT | Qt::Key_I};
+}
 
 DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
     : m_inspected(inspected)
@@ -38,7 +43,7 @@ DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
     // The keys that opened the tools close them again from their own window.
     auto *toggle = new QShortcut(this);
-    toggle->setKeys(BrowserShortcuts::devToolsKeys());
+    toggle->setKeys(keys());
     connect(toggle, &QShortcut::activated, this, &QWidget::close);
 
     updateTitle();
@@ -57,7 +62,5 @@ void DevToolsWindow::updateTitle()
 {
     if (!m_inspected)
         return;
-    const QString title = m_inspected->title();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("開発者ツール")
-                                   : QStringLiteral("開発者ツール - %1").arg(title));
+    setWindowTitle(BrowserTexts::DevTools::title(m_inspected->title()));
 }

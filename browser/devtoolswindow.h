@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
 
 class QWebEnginePage;
@@ -14,6 +16,9 @@ class DevToolsWindow : public QWidget
 public:
     explicit DevToolsWindow(QWebEnginePage *inspected);
     ~DevToolsWindow() override;
+
+    // The keys that open the tools from a page's window and close them from their own.
+    static QList<QKeySequence> keys();
 
     QWebEnginePage *toolsPage() const { return m_page; }
 

@@ -1,5 +1,7 @@
 #include "findbar.h"
 
+#include "browsertexts.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,34 +22,40 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent)
       m_page(page)
 {
     setObjectName(QStringLiteral("findBar"));
+    setAccessibleName(BrowserTexts::Find::barName());
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("findField"));
-    m_field->setPlaceholderText(QStringLiteral("ページ内を検索"));
+    m_field->setPlaceholderText(BrowserTexts::Find::field());
+    m_field->setAccessibleName(BrowserTexts::Find::field());
     m_field->setClearButtonEnabled(true);
     m_field->installEventFilter(this);
     m_field->setMaximumWidth(fieldMaxWidth);
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
-    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("000/000件")));
+    m_count->setAccessibleName(BrowserTexts::Find::countName());
+    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(BrowserTexts::Find::widestCount()));
 
     // Tool buttons take no focus on a click, so typing carries on in the field.
     auto *previous = new QToolButton(this);
     previous->setObjectName(QStringLiteral("findPrevious"));
-    previous->setText(QStringLiteral("前へ"));
-    previous->setToolTip(QStringLiteral("前の一致 (Shift+Enter)"));
+    previous->setText(BrowserTexts::Find::previous());
+    previous->setToolTip(BrowserTexts::Find::previousTip());
+    previous->setAccessibleName(BrowserTexts::Find::previous());
     auto *next = new QToolButton(this);
     next->setObjectName(QStringLiteral("findNext"));
-    next->setText(QStringLiteral("次へ"));
-    next->setToolTip(QStringLiteral("次の一致 (Enter)"));
+    next->setText(BrowserTexts::Find::next());
+    next->setToolTip(BrowserTexts::Find::nextTip());
+    next->setAccessibleName(BrowserTexts::Find::next());
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("findClose"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
-    close->setToolTip(QStringLiteral("検索バーを閉じる (Esc)"));
+    close->setToolTip(BrowserTexts::Find::closeTip());
+    close->setAccessibleName(BrowserTexts::Find::close());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 3, 4, 3);
@@ -124,9 +132,9 @@ void FindBar::showResult(const QWebEngineFindTextResult &result)
     if (isHidden() || m_field->text().isEmpty())
         return;
     if (result.numberOfMatches() == 0)
-        m_count->setText(QStringLiteral("一致なし"));
+        m_count->setText(BrowserTexts::Find::noMatch());
     else
-        m_count->setText(QStringLiteral("%1/%2件").arg(result.activeMatch()).arg(result.numberOfMatches()));
+        m_count->setText(BrowserTexts::Find::count(result.activeMatch(), result.numberOfMatches()));
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)

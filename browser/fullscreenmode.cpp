@@ -1,5 +1,6 @@
 #include "fullscreenmode.h"
 
+#include "browsertexts.h"
 #include "screengeometry.h"
 
 #include <QApplication>
@@ -67,8 +68,9 @@ void FullScreenMode::enter()
 void FullScreenMode::showExitHint()
 {
     delete m_hint;
-    m_hint = new QLabel(QStringLiteral("全画面表示を終了するには Esc キーを押してください"), m_pageArea);
+    m_hint = new QLabel(BrowserTexts::FullScreen::exitHint(), m_pageArea);
     m_hint->setObjectName(QStringLiteral("fullScreenHint"));
+    m_hint->setAccessibleName(m_hint->text());
     QFont font = m_hint->font();
     if (font.pixelSize() > 0)
         font.setPixelSize(font.pixelSize() * 3 / 2);

@@ -57,9 +57,13 @@ QDialogButtonBox *addButtons(QDialog *dialog, const QString &acceptText, const Q
     auto *buttons = new QDialogButtonBox(dialog);
     QPushButton *accept = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
     accept->setObjectName(QStringLiteral("accept"));
+    accept->setAccessibleName(acceptText);
     accept->setDefault(true);
-    if (!rejectText.isEmpty())
-        buttons->addButton(rejectText, QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("reject"));
+    if (!rejectText.isEmpty()) {
+        QPushButton *reject = buttons->addButton(rejectText, QDialogButtonBox::RejectRole);
+        reject->setObjectName(QStringLiteral("reject"));
+        reject->setAccessibleName(rejectText);
+    }
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -123,6 +127,8 @@ bool PageDialogs::ask(Kind kind, const QUrl &origin, const QString &message, con
     if (kind == Kind::Prompt) {
         input = new QLineEdit(defaultValue, dialog);
         input->setObjectName(QStringLiteral("input"));
+        // The page's question is what the field answers.
+        input->setAccessibleName(message);
         input->selectAll();
         layout->addWidget(input);
     }
@@ -130,6 +136,7 @@ bool PageDialogs::ask(Kind kind, const QUrl &origin, const QString &message, con
     if (!leave && m_shown > 0) {
         stop = new QCheckBox(BrowserTexts::Dialog::stopDialogs(), dialog);
         stop->setObjectName(QStringLiteral("stopDialogs"));
+        stop->setAccessibleName(BrowserTexts::Dialog::stopDialogs());
         layout->addWidget(stop);
     }
     const QString acceptText = leave ? BrowserTexts::Dialog::leave() : BrowserTexts::Dialog::ok();
@@ -188,8 +195,10 @@ bool PageDialogs::askSignIn(const QString &text, QAuthenticator *authenticator)
     auto *form = new QFormLayout;
     auto *user = new QLineEdit(authenticator->user(), dialog);
     user->setObjectName(QStringLiteral("userName"));
+    user->setAccessibleName(BrowserTexts::SignIn::userName());
     auto *password = new QLineEdit(dialog);
     password->setObjectName(QStringLiteral("password"));
+    password->setAccessibleName(BrowserTexts::SignIn::password());
     password->setEchoMode(QLineEdit::Password);
     form->addRow(BrowserTexts::SignIn::userName(), user);
     form->addRow(BrowserTexts::SignIn::password(), password);

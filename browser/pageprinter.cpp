@@ -1,5 +1,7 @@
 #include "pageprinter.h"
 
+#include "browsertexts.h"
+
 #include <QDir>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -72,10 +74,9 @@ void PagePrinter::end(bool success)
     m_printer.reset();
     if (!success && m_window) {
         auto *box =
-            new QMessageBox(QMessageBox::Warning, QStringLiteral("印刷"),
-                            file.isEmpty() ? QStringLiteral("ページを印刷できませんでした。")
-                                           : QStringLiteral("PDF ファイルを保存できませんでした。\n%1")
-                                                 .arg(QDir::toNativeSeparators(file)),
+            new QMessageBox(QMessageBox::Warning, BrowserTexts::Print::title(),
+                            file.isEmpty() ? BrowserTexts::Print::printFailed()
+                                           : BrowserTexts::Print::pdfFailed(QDir::toNativeSeparators(file)),
                             QMessageBox::Ok, m_window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -17,49 +17,40 @@ PageWindows::~PageWindows()
     closeAll();
 }
 
-void PageWindows::watch(BrowserPane *pane, const QObject *host)
+void PageWindows::watch(BrowserPane *pane)
 {
     connect(pane->page(), &QWebEnginePage::newWindowRequested, this,
-            [this, pane, host](QWebEngineNewWindowRequest &request) { open(request, pane, host); });
+            [this, pane](QWebEngineNewWindowRequest &request) { open(request, pane); });
     // The context menu's "open image in a new window" has no request from the engine.
     connect(pane->contextMenu(), &PageContextMenu::newWindowRequested, this,
-            [this, pane, host](const QUrl &url) { open(url, pane, host); });
+            [this, pane](const QUrl &url) { open(url, pane); });
 }
 
 QList<PageWindow *> PageWindows::windows() const
 {
     QList<PageWindow *> open;
-    for (const Entry &entry : m_windows) {
-        if (entry.window)
-            open.append(entry.window);
+    for (const QPointer<PageWindow> &window : m_windows) {
+        if (window)
+            open.append(window);
     }
     return open;
 }
 
-QList<PageWindow *> PageWindows::windowsOf(const QObject *host) const
+bool PageWindows::holds(const QWebEnginePage *page) const
 {
-    QList<PageWindow *> open;
-    for (const Entry &entry : m_windows) {
-        if (entry.window && entry.host == host)
-            open.append(entry.window);
-    }
-    return open;
-}
-
-bool PageWindows::holds(const QWebEnginePage *page, const QObject *host) const
-{
-    for (const Entry &entry : m_windows) {
-        if (entry.window && entry.host == host && entry.window->pane()->page() == page)
+    for (const QPointer<PageWindow> &window : m_windows) {
+        if (window && window->pane()->page() == page)
             return true;
     }
     return false;
 }
 
-void PageWindows::closeFor(const QObject *host)
+QList<QWebEnginePage *> PageWindows::pages() const
 {
-    for (PageWindow *window : windowsOf(host))
-        delete window;
-    m_windows.removeIf([](const Entry &entry) { return entry.window.isNull(); });
+    QList<QWebEnginePage *> pages;
+    for (PageWindow *window : windows())
+        pages.append(window->pane()->page());
+    return pages;
 }
 
 void PageWindows::closeAll()
@@ -68,29 +59,29 @@ void PageWindows::closeAll()
     m_windows.clear();
 }
 
-PageWindow *PageWindows::newWindow(const QObject *host)
+PageWindow *PageWindows::newWindow()
 {
-    m_windows.removeIf([](const Entry &entry) { return entry.window.isNull(); });
+    m_windows.removeAll(nullptr);
     auto *window = new PageWindow(m_profile);
-    m_windows.append({window, host});
-    watch(window->pane(), host);
+    m_windows.append(window);
+    watch(window->pane());
     return window;
 }
 
-void PageWindows::open(const QUrl &url, BrowserPane *opener, const QObject *host)
+void PageWindows::open(const QUrl &url, BrowserPane *opener)
 {
-    PageWindow *window = newWindow(host);
+    PageWindow *window = newWindow();
     window->resize(opener->window()->size());
     window->pane()->page()->load(url);
     window->show();
 }
 
-void PageWindows::open(QWebEngineNewWindowRequest &request, BrowserPane *opener, const QObject *host)
+void PageWindows::open(QWebEngineNewWindowRequest &request, BrowserPane *opener)
 {
     // Windows no click or key asked for are pop-up advertising to browsers, which block them.
     if (!request.isUserInitiated())
         return;
-    PageWindow *window = newWindow(host);
+    PageWindow *window = newWindow();
 
     // A popup that asks for a size gets it for its page; a plain new window takes the
     // size of the one it came from.

@@ -12,8 +12,8 @@ class QWebEngineNewWindowRequest;
 class QWebEnginePage;
 
 // Opens the windows that pages ask for (target=_blank, window.open, middle-click, the
-// context menu). Each
-// belongs to the browser host whose page (or page window) opened it, and closes with it.
+// context menu). Each browser host has its own: the windows belong to the host whose
+// page (or page window) opened them, and close with it.
 class PageWindows : public QObject
 {
     Q_OBJECT
@@ -22,27 +22,22 @@ public:
     PageWindows(BrowserProfile *profile, QObject *parent = nullptr);
     ~PageWindows() override;
 
-    // Pages shown in the pane may open windows from now on; they belong to host.
-    void watch(BrowserPane *pane, const QObject *host);
+    // Pages shown in the pane may open windows from now on.
+    void watch(BrowserPane *pane);
 
     QList<PageWindow *> windows() const;
-    QList<PageWindow *> windowsOf(const QObject *host) const;
-    // True when the page is shown in one of host's windows.
-    bool holds(const QWebEnginePage *page, const QObject *host) const;
+    // True when the page is shown in one of these windows.
+    bool holds(const QWebEnginePage *page) const;
+    // The pages these windows show.
+    QList<QWebEnginePage *> pages() const;
 
-    void closeFor(const QObject *host);
     void closeAll();
 
 private:
-    struct Entry {
-        QPointer<PageWindow> window;
-        const QObject *host;
-    };
-
-    PageWindow *newWindow(const QObject *host);
-    void open(QWebEngineNewWindowRequest &request, BrowserPane *opener, const QObject *host);
-    void open(const QUrl &url, BrowserPane *opener, const QObject *host);
+    PageWindow *newWindow();
+    void open(QWebEngineNewWindowRequest &request, BrowserPane *opener);
+    void open(const QUrl &url, BrowserPane *opener);
 
     BrowserProfile *m_profile;
-    QList<Entry> m_windows;
+    QList<QPointer<PageWindow>> m_windows;
 };

@@ -6,7 +6,6 @@
 #include "downloadbar.h"
 #include "downloads.h"
 #include "fullscreenmode.h"
-#include "pagewindow.h"
 #include "pagewindows.h"
 #include "renderpath.h"
 #include "screengeometry.h"
@@ -31,7 +30,8 @@ bool isBlank(const QString &address)
 
 TEdgeBrowser::TEdgeBrowser(BrowserProfile *profile, QWidget *parent)
     : QWidget(parent),
-      m_profile(profile)
+      m_profile(profile),
+      m_windows(new PageWindows(profile, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,10 +68,15 @@ void TEdgeBrowser::finishCreation()
     layout()->addWidget(m_pane);
     m_downloads = new DownloadBar(this);
     layout()->addWidget(m_downloads);
-    m_profile->downloads()->addBar(m_downloads, [this](const QWebEnginePage *page) {
-        return (m_pane && page == m_pane->page()) || m_profile->pageWindows()->holds(page, this);
-    });
-    m_profile->pageWindows()->watch(m_pane, this);
+    // The bar shows the downloads of this window's pages; the downloads below know no pages.
+    Downloads *downloads = m_profile->downloads();
+    downloads->addBar(m_downloads);
+    connect(downloads, &Downloads::started, m_downloads,
+            [this](DownloadItem *item, const QWebEnginePage *page) {
+                if (shows(page))
+                    m_downloads->add(item);
+            });
+    m_windows->watch(m_pane);
     connect(m_pane->fullScreen(), &FullScreenMode::activeChanged, this, [this](bool active) {
         // Only the page fills the screen; the bar comes back if it has something to show.
         m_downloads->setVisible(!active && !m_downloads->rows().isEmpty());
@@ -110,7 +115,12 @@ QWebEnginePage *TEdgeBrowser::page() const
 
 QList<PageWindow *> TEdgeBrowser::pageWindows() const
 {
-    return m_profile->pageWindows()->windowsOf(this);
+    return m_windows->windows();
+}
+
+bool TEdgeBrowser::shows(const QWebEnginePage *page) const
+{
+    return page && ((m_pane && page == m_pane->page()) || m_windows->holds(page));
 }
 
 QRect TEdgeBrowser::windowedOuterBounds() const
@@ -126,11 +136,10 @@ void TEdgeBrowser::CloseBrowserProcess()
 void TEdgeBrowser::releaseEngine()
 {
     if (m_pane) {
-        QList<BrowserPage *> pages {m_pane->page()};
-        for (PageWindow *window : pageWindows())
-            pages.append(window->pane()->page());
+        QList<QWebEnginePage *> pages {m_pane->page()};
+        pages += m_windows->pages();
         m_profile->releasePages(pages, [this] {
-            m_profile->pageWindows()->closeFor(this);
+            m_windows->closeAll();
             delete m_downloads;
             m_downloads = nullptr;
             delete m_pane;

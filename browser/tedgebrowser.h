@@ -8,6 +8,7 @@ class BrowserPane;
 class BrowserProfile;
 class DownloadBar;
 class PageWindow;
+class PageWindows;
 class QWebEnginePage;
 
 // The embedded browser: a page view over the program's browser profile that is created
@@ -44,6 +45,8 @@ public:
     DownloadBar *downloads() const { return m_downloads; }
     // The windows this browser's pages opened.
     QList<PageWindow *> pageWindows() const;
+    // True for this browser's page and the pages of the windows it opened.
+    bool shows(const QWebEnginePage *page) const;
     // The window's outer bounds in screen pixels, as they were before a page made it
     // fullscreen.
     QRect windowedOuterBounds() const;
@@ -58,6 +61,7 @@ private:
     void releaseEngine();
 
     BrowserProfile *m_profile;
+    PageWindows *m_windows;
     State m_state = State::NotCreated;
     QString m_held;
     BrowserPane *m_pane = nullptr;

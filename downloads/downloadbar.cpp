@@ -1,6 +1,8 @@
 #include "downloadbar.h"
 
+#include "downloaditem.h"
 #include "downloadrow.h"
+#include "downloadtext.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -13,6 +15,7 @@ constexpr int maxRows = 4;
 DownloadBar::DownloadBar(QWidget *parent)
     : QWidget(parent)
 {
+    setAccessibleName(DownloadText::barName());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -28,39 +31,49 @@ DownloadBar::DownloadBar(QWidget *parent)
 
 DownloadBar::~DownloadBar()
 {
-    clear();
+    while (!m_list.isEmpty())
+        drop(m_list.constFirst(), true);
 }
 
-void DownloadBar::clear()
+bool DownloadBar::shows(const DownloadItem *item) const
 {
-    qDeleteAll(rows());
-    hide();
+    for (DownloadRow *row : m_list) {
+        if (row->item() == item)
+            return true;
+    }
+    return false;
 }
 
-QList<DownloadRow *> DownloadBar::rows() const
+void DownloadBar::add(DownloadItem *item)
 {
-    return findChildren<DownloadRow *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-void DownloadBar::add(DownloadRow *row)
-{
-    connect(row, &DownloadRow::closeRequested, this, [this, row] { remove(row); });
+    auto *row = new DownloadRow(item, this);
+    m_list.append(row);
     m_rows->addWidget(row);
-    qsizetype excess = rows().size() - maxRows;
-    for (DownloadRow *old : rows()) {
+    connect(row, &DownloadRow::closeRequested, this, [this, row] { drop(row, true); });
+    connect(item, &QObject::destroyed, row, [this, row] { drop(row, false); });
+    qsizetype excess = m_list.size() - maxRows;
+    const QList<DownloadRow *> rows = m_list;
+    for (DownloadRow *old : rows) {
         if (excess <= 0)
             break;
-        if (old != row && old->outcome() != DownloadRow::Outcome::Running) {
-            delete old;
+        if (old != row && old->item() && old->item()->outcome() != DownloadItem::Outcome::Running) {
+            drop(old, true);
             --excess;
         }
     }
     show();
 }
 
-void DownloadBar::remove(DownloadRow *row)
+void DownloadBar::drop(DownloadRow *row, bool dismiss)
 {
+    if (!m_list.removeOne(row))
+        return;
+    m_rows->removeWidget(row);
+    row->hide();
+    if (dismiss && row->item())
+        row->item()->dismiss();
+    // The row may be the sender of what brought us here.
     row->deleteLater();
-    if (rows().size() <= 1)
+    if (m_list.isEmpty())
         hide();
 }

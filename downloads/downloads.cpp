@@ -2,12 +2,13 @@
 
 #include "downloadbar.h"
 #include "downloadname.h"
-#include "downloadrow.h"
 #include "downloadtext.h"
 
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+
+#include <algorithm>
 
 Downloads::Downloads(QWebEngineProfile *profile, QObject *parent)
     : QObject(parent),
@@ -18,26 +19,41 @@ Downloads::Downloads(QWebEngineProfile *profile, QObject *parent)
 
 Downloads::~Downloads()
 {
-    // Rows clean up through the folder, so they go while it still exists.
-    for (const Bar &entry : std::as_const(m_bars)) {
-        if (entry.bar)
-            entry.bar->clear();
-    }
+    // Items clean up through the folder, so they go while it still exists.
+    qDeleteAll(std::exchange(m_items, {}));
 }
 
-void Downloads::addBar(DownloadBar *bar, std::function<bool(const QWebEnginePage *)> owns)
+DownloadItem *Downloads::newItem(const DownloadFolder::Reservation &reservation)
 {
-    m_bars.append({bar, std::move(owns)});
+    auto *item = new DownloadItem(m_folder, reservation, this);
+    m_items.append(item);
+    connect(item, &DownloadItem::dismissed, this, [this, item] {
+        m_items.removeOne(item);
+        item->deleteLater();
+    });
+    return item;
 }
 
-DownloadBar *Downloads::barFor(const QWebEnginePage *page)
+void Downloads::addBar(DownloadBar *bar)
 {
-    m_bars.removeIf([](const Bar &entry) { return entry.bar.isNull(); });
-    for (const Bar &entry : std::as_const(m_bars)) {
-        if (page && entry.owns(page))
-            return entry.bar;
-    }
-    return m_bars.isEmpty() ? nullptr : m_bars.constLast().bar.data();
+    m_bars.append(bar);
+}
+
+QList<DownloadBar *> Downloads::bars()
+{
+    m_bars.removeAll(nullptr);
+    QList<DownloadBar *> live;
+    for (const QPointer<DownloadBar> &bar : std::as_const(m_bars))
+        live.append(bar);
+    return live;
+}
+
+void Downloads::show(DownloadItem *item, const QWebEnginePage *page)
+{
+    emit started(item, page);
+    const QList<DownloadBar *> all = bars();
+    if (std::none_of(all.begin(), all.end(), [item](DownloadBar *bar) { return bar->shows(item); }))
+        all.constLast()->add(item);
 }
 
 void Downloads::start(QWebEngineDownloadRequest *request)
@@ -49,8 +65,7 @@ void Downloads::start(QWebEngineDownloadRequest *request)
     // parts beside it, under a name nobody reserved.
     if (request->isSavePageDownload())
         request->setSavePageFormat(QWebEngineDownloadRequest::MimeHtmlSaveFormat);
-    DownloadBar *bar = barFor(request->page());
-    if (!bar) {
+    if (bars().isEmpty()) {
         request->cancel();
         return;
     }
@@ -60,14 +75,16 @@ void Downloads::start(QWebEngineDownloadRequest *request)
     const DownloadFolder::Reservation reservation = m_folder.reserve(suggested, &error);
     if (!reservation.isValid()) {
         request->cancel();
-        auto *row = new DownloadRow(nullptr, {DownloadName::safe(suggested), QString()}, &m_folder, bar);
-        row->fail(DownloadText::notSaved(error));
-        bar->add(row);
+        DownloadItem *item = newItem({DownloadName::safe(suggested), QString()});
+        item->fail(DownloadText::notSaved(error));
+        show(item, request->page());
         return;
     }
-    // The engine writes under the temporary name; the row renames it once complete.
+    // The engine writes under the temporary name; the item renames it once complete.
     request->setDownloadDirectory(m_folder.path());
     request->setDownloadFileName(reservation.tempName);
     request->accept();
-    bar->add(new DownloadRow(request, reservation, &m_folder, bar));
+    DownloadItem *item = newItem(reservation);
+    item->follow(request);
+    show(item, request->page());
 }

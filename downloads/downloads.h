@@ -1,12 +1,11 @@
 #pragma once
 
 #include "downloadfolder.h"
+#include "downloaditem.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
-
-#include <functional>
 
 class DownloadBar;
 class QWebEngineDownloadRequest;
@@ -15,7 +14,9 @@ class QWebEngineProfile;
 
 // Every download of a profile, from any window: saved into the user's download folder
 // under a safe name that replaces no file, and shown in the download bar of the window
-// it came from.
+// it came from. Which window that is, the browser knows: it answers started() by adding
+// the download to that window's bar. Owns every download's item, and deletes it once
+// the user is done with it.
 class Downloads : public QObject
 {
     Q_OBJECT
@@ -24,22 +25,25 @@ public:
     explicit Downloads(QWebEngineProfile *profile, QObject *parent = nullptr);
     ~Downloads() override;
 
-    // The bar shows the downloads of the pages `owns` says are its window's. A download
-    // no bar owns goes to the bar added last; with no bar at all it is refused, since
-    // nothing could finish or clean it up.
-    void addBar(DownloadBar *bar, std::function<bool(const QWebEnginePage *)> owns);
+    // A bar that can show downloads. A download that no bar took when it started goes to
+    // the bar added last; with no bar at all it is refused, since nothing could finish or
+    // clean it up.
+    void addBar(DownloadBar *bar);
 
     const DownloadFolder &folder() const { return m_folder; }
 
-private:
-    struct Bar {
-        QPointer<DownloadBar> bar;
-        std::function<bool(const QWebEnginePage *)> owns;
-    };
+signals:
+    // A download that page asked for has begun (or failed at once). The bar of the window
+    // showing page adds it now, while the signal is delivered.
+    void started(DownloadItem *item, const QWebEnginePage *page);
 
+private:
     void start(QWebEngineDownloadRequest *request);
-    DownloadBar *barFor(const QWebEnginePage *page);
+    DownloadItem *newItem(const DownloadFolder::Reservation &reservation);
+    void show(DownloadItem *item, const QWebEnginePage *page);
+    QList<DownloadBar *> bars();
 
     DownloadFolder m_folder;
-    QList<Bar> m_bars;
+    QList<QPointer<DownloadBar>> m_bars;
+    QList<DownloadItem *> m_items;
 };

@@ -115,4 +115,34 @@ QString notSaved(const QString &detail)
     return QStringLiteral("保存できませんでした（%1）").arg(detail);
 }
 
+QString cancel()
+{
+    return QStringLiteral("キャンセル");
+}
+
+QString open()
+{
+    return QStringLiteral("開く");
+}
+
+QString showFolder()
+{
+    return QStringLiteral("フォルダーを開く");
+}
+
+QString close()
+{
+    return QStringLiteral("閉じる");
+}
+
+QString progressName()
+{
+    return QStringLiteral("ダウンロードの進み具合");
+}
+
+QString barName()
+{
+    return QStringLiteral("ダウンロード");
+}
+
 } // namespace DownloadText

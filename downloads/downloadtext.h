@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The Japanese texts a download row shows, free of widgets so tests reach them.
+// Every word the downloads room puts in front of the user, in one place, free of widgets
+// so tests reach them.
 namespace DownloadText {
 
 // "ダウンロード中 1.2 MB / 3.4 MB"; total < 0 when the server gave no length.
@@ -15,5 +16,13 @@ QString cancelled();
 QString failed(int reason, const QString &engineText);
 // The download could not be moved to its final name (or its folder not created).
 QString notSaved(const QString &detail);
+
+// The row's buttons, and the names a screen reader gives the bar and the row's parts.
+QString cancel();
+QString open();
+QString showFolder();
+QString close();
+QString progressName();
+QString barName();
 
 } // namespace DownloadText

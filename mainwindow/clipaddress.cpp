@@ -24,7 +24,9 @@ QString clipsAddress(const QString &base, const QString &id)
     const QString composed = base + id + clipsSuffix;
     if (sameOrigin(QUrl(composed), QUrl(base)))
         return composed;
-    return base + QString::fromLatin1(QUrl::toPercentEncoding(id)) + clipsSuffix;
+    // One path segment, behind a separator of its own when the base ends without one.
+    const QString separator = base.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    return base + separator + QString::fromLatin1(QUrl::toPercentEncoding(id)) + clipsSuffix;
 }
 
 bool historyAccepts(const QStringList &history, const QString &id)

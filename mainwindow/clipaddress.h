@@ -11,7 +11,8 @@ QString baseAddress();
 
 // base + id + "/clips?filter=clips&range=all". The ID goes in as typed; only if that
 // would leave the base's host (it can't while the base ends in "/", but the check is
-// what guarantees it) is the ID percent-encoded as a single path segment instead.
+// what guarantees it) is the ID percent-encoded as a single path segment instead, after
+// a "/" if the base has none.
 QString clipsAddress(const QString &base, const QString &id);
 
 // The history takes an ID only if no entry equals it exactly (case-sensitive).

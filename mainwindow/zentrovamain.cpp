@@ -65,6 +65,7 @@ void Tmain::buildControls(BrowserProfile *profile)
 
     twlist = new QComboBox(GroupBox1);
     twlist->setObjectName(QStringLiteral("twlist"));
+    twlist->setAccessibleName(QStringLiteral("TwitchID"));
     twlist->setEditable(true);
     // The history is added to by Open alone; the combo box must not insert on Enter.
     twlist->setInsertPolicy(QComboBox::NoInsert);
@@ -83,9 +84,11 @@ void Tmain::buildControls(BrowserProfile *profile)
 
     Button1 = new QPushButton(QStringLiteral("開く(&O)"), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAccessibleName(QStringLiteral("開く"));
     Button1->setFixedSize(openButtonWidth, buttonHeight);
     Button2 = new QPushButton(QStringLiteral("戻る(&B)"), GroupBox1);
     Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAccessibleName(QStringLiteral("戻る"));
     Button2->setFixedSize(backButtonWidth, buttonHeight);
     for (QPushButton *button : {Button1, Button2}) {
         button->setAutoDefault(false);
@@ -161,8 +164,8 @@ void Tmain::Button1Click(QObject *)
 
 void Tmain::twlistKeyPress(QObject *, QChar &Key)
 {
-    if (Key == QChar(13)) {
-        Key = QChar(0);
+    if (Key == QLatin1Char('\r')) {
+        Key = QChar();
         Button1->click();
     }
 }
@@ -189,7 +192,7 @@ bool Tmain::saveSettings(QString *error)
     return saveFormSettings(settingsFilePath(), current, StoredHistory::Keep, error);
 }
 
-void Tmain::FormClose(QObject *, CloseAction &)
+void Tmain::FormClose(QObject *)
 {
     twview->CloseBrowserProcess();
 }
@@ -206,12 +209,7 @@ void Tmain::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
     FormCloseQuery(this, canClose);
-    if (!canClose) {
-        event->ignore();
-        return;
-    }
-    CloseAction action = CloseAction::Hide;
-    FormClose(this, action);
+    FormClose(this);
     event->accept();
 }
 

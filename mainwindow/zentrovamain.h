@@ -18,8 +18,6 @@ class Tmain : public QWidget
     Q_OBJECT
 
 public:
-    enum class CloseAction { None, Hide, Free, Minimize };
-
     // The profile is the program's browser profile, and `opened` the IDs opened in the
     // program; every main window shares both, which must outlive it. Without `opened`
     // the window keeps its own.
@@ -37,8 +35,10 @@ public:
     void Button1Click(QObject *Sender);
     void twlistKeyPress(QObject *Sender, QChar &Key);
     void Button2Click(QObject *Sender);
+    // Saves the settings, telling the user if that failed; the window closes all the
+    // same, so CanClose is left as it is.
     void FormCloseQuery(QObject *Sender, bool &CanClose);
-    void FormClose(QObject *Sender, CloseAction &Action);
+    void FormClose(QObject *Sender);
 
     QString baseAddress() const { return pris; }
     // Writes the bounds and the history to the settings file as a close does, without

@@ -1,5 +1,7 @@
 #include "permissionbar.h"
 
+#include "permissiontexts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +10,7 @@ PermissionBar::PermissionBar(QWidget *parent)
     : QFrame(parent)
 {
     setFrameShape(QFrame::StyledPanel);
+    setAccessibleName(PermissionTexts::barName());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
@@ -19,8 +22,10 @@ PermissionBar::PermissionBar(QWidget *parent)
     m_question = new QLabel(this);
     m_question->setTextFormat(Qt::PlainText);
     layout->addWidget(m_question, 1);
-    m_allow = new QPushButton(QStringLiteral("許可"), this);
-    m_block = new QPushButton(QStringLiteral("ブロック"), this);
+    m_allow = new QPushButton(PermissionTexts::allow(), this);
+    m_allow->setAccessibleName(PermissionTexts::allow());
+    m_block = new QPushButton(PermissionTexts::block(), this);
+    m_block->setAccessibleName(PermissionTexts::block());
     layout->addWidget(m_allow);
     layout->addWidget(m_block);
     hide();
@@ -73,5 +78,7 @@ void PermissionBar::showFirst()
     }
     const PermissionRequest &first = m_queue.constFirst();
     m_question->setText(SiteFeatures::question(first.origin, first.feature));
+    // A screen reader reads the message by its name: the question itself.
+    m_question->setAccessibleName(m_question->text());
     show();
 }

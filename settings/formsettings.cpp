@@ -1,5 +1,7 @@
 #include "formsettings.h"
 
+#include "settingstexts.h"
+
 #include "historyvalue.h"
 #include "inifile.h"
 
@@ -47,8 +49,7 @@ bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error
     IniFile file(fileName);
     QString reason;
     if (!file.load(&reason))
-        return fail(error, QStringLiteral("設定ファイル「%1」を読み込めませんでした。\n%2"), fileName,
-                    reason);
+        return fail(error, SettingsTexts::notLoaded(), fileName, reason);
     const IniDocument &ini = file.document();
     out->bounds.top = readBound(ini, QStringLiteral("Top"));
     out->bounds.left = readBound(ini, QStringLiteral("Left"));
@@ -64,10 +65,7 @@ bool saveFormSettings(const QString &fileName, const FormSettings &settings, Sto
     IniFile file(fileName);
     QString reason;
     if (!file.load(&reason)) {
-        return fail(error,
-                    QStringLiteral("設定ファイル「%1」を読み込めないため、保存しませんでした。"
-                                   "上書きすると元の内容が失われます。\n%2"),
-                    fileName, reason);
+        return fail(error, SettingsTexts::notSavedUnreadable(), fileName, reason);
     }
     IniDocument &ini = file.document();
     writeBound(ini, QStringLiteral("Top"), settings.bounds.top);
@@ -80,7 +78,6 @@ bool saveFormSettings(const QString &fileName, const FormSettings &settings, Sto
                               items);
     ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(items));
     if (!file.updateFile(&reason))
-        return fail(error, QStringLiteral("設定ファイル「%1」に保存できませんでした。\n%2"), fileName,
-                    reason);
+        return fail(error, SettingsTexts::notSaved(), fileName, reason);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include "settingstexts.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -63,8 +65,7 @@ const IniDocument &IniFile::document() const
 bool IniFile::updateFile(QString *error)
 {
     if (m_loadFailed)
-        return fail(error,
-                    QStringLiteral("読み込めなかったファイルです。上書きすると元の内容が失われます。"));
+        return fail(error, SettingsTexts::wouldLoseUnread());
 
     // Encoded whole before anything is written, for the in-place write too.
     const QByteArray bytes = encodeIniText(m_document.toText(), m_encoding);
@@ -111,8 +112,7 @@ bool IniFile::writeInPlace(const QByteArray &bytes, QString *error) const
     file.unsetError();
     if (overwrite(file, previous))
         return fail(error, reason);
-    return fail(error,
-                QStringLiteral("%1\n元の内容にも戻せませんでした: %2").arg(reason, file.errorString()));
+    return fail(error, SettingsTexts::notRestored(reason, file.errorString()));
 }
 
 QString IniFile::fileName() const

@@ -362,14 +362,21 @@ void TestProgram::pageWindowsCloseWithTheProgram()
         },
         20000));
     // The program's icon, as the main window has it.
-    const QString icon = XTool::output(QStringLiteral("xprop"),
-                                       {QStringLiteral("-id"), popup, QStringLiteral("_NET_WM_ICON")});
-    QCOMPARE(icon.section(QLatin1Char('='), 1).size(),
-             XTool::output(QStringLiteral("xprop"),
-                           {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_ICON")})
-                 .section(QLatin1Char('='), 1)
-                 .size());
+    // As numbers: xprop draws an icon as a picture of its alpha alone otherwise.
+    const auto iconOf = [](const QString &id) {
+        return XTool::output(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), id, QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"),
+                              QStringLiteral("32c"), QStringLiteral("_NET_WM_ICON")});
+    };
+    const QString icon = iconOf(popup);
+    const QString mainIcon = iconOf(window);
     QVERIFY2(icon.size() > 1000, qPrintable(icon.left(200)));
+    // Every size and every pixel the same; the dumps are too long for QCOMPARE's message.
+    QVERIFY2(icon.section(QLatin1Char('='), 1) == mainIcon.section(QLatin1Char('='), 1),
+             qPrintable(
+                 QStringLiteral("the page window's icon (%1 characters) differs from the main window's (%2)")
+                     .arg(icon.size())
+                     .arg(mainIcon.size())));
     const QList<qint64> tree = descendants(m_program.processId());
 
     closeAndWait();

@@ -24,6 +24,7 @@ public:
     explicit LaterStart(const QString &folder)
         : m_thread(QThread::create([this, folder] {
               ProgramInstance later(folder);
+              QObject::connect(&later, &ProgramInstance::waiting, [this] { ++m_waits; });
               m_role = int(later.claim());
           }))
     {
@@ -32,10 +33,13 @@ public:
     ~LaterStart() { m_thread->wait(); }
 
     bool finished() const { return m_thread->isFinished(); }
+    // How many times it found the profile held and waited.
+    int waits() const { return m_waits.load(); }
     ProgramInstance::Role role() const { return ProgramInstance::Role(m_role.load()); }
 
 private:
     std::atomic<int> m_role {-1};
+    std::atomic<int> m_waits {0};
     std::unique_ptr<QThread> m_thread;
 };
 } // namespace
@@ -76,8 +80,9 @@ void TestProgramInstance::laterStartDuringTheEndTakesTheProfileOver()
     first.stopListening();
 
     LaterStart later(folder.path());
-    // The ending program's events still run while the engine lets go.
-    QTest::qWait(300);
+    // The ending program's events still run while the engine lets go. The later start
+    // has been inside its wait, and come round to it again, still without the profile.
+    QTRY_VERIFY2_WITH_TIMEOUT(later.waits() >= 2 || later.finished(), "the later start never waited", 10000);
     QVERIFY2(!later.finished(), "the later start did not wait for the profile");
     first.takeLock().reset();
     QTRY_VERIFY(later.finished());

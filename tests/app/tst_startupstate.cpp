@@ -1,6 +1,7 @@
 // The first showing of the main window as the launcher asked: normal, maximised, or
 // minimised without taking the focus from the window that has it.
 #include "startupstate.h"
+#include "windowmanagermarker.h"
 
 #include <QApplication>
 #include <QTest>
@@ -48,8 +49,11 @@ void TestStartupState::showsAsAsked()
         QVERIFY(QTest::qWaitForWindowActive(&window));
     } else {
         QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
-        // The window manager has handled the window by now: the launcher kept the focus.
+        // Only once the window manager has dealt with everything asked so far, and the
+        // test has seen the outcome, does a focus steal show.
+        QVERIFY(passWindowManagerMarker());
         QCOMPARE(QApplication::activeWindow(), &other);
+        QVERIFY(!window.isActiveWindow());
     }
 }
 

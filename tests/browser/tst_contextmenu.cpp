@@ -6,6 +6,7 @@
 #include "browsershortcuts.h"
 #include "devtoolswindow.h"
 #include "downloadbar.h"
+#include "downloaditem.h"
 #include "downloadrow.h"
 #include "enginetestmain.h"
 #include "pagecontextmenu.h"
@@ -521,10 +522,10 @@ void TestContextMenu::savePageGoesThroughTheBar()
     chooseAt(onPage, QStringLiteral("名前を付けて保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(row->filePath(), QDir(m_folder).filePath(QStringLiteral("context menu (1).mhtml")));
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("context menu (1).mhtml")));
     QCOMPARE(readFile(taken), QByteArray("keep me"));
-    const QByteArray saved = readFile(row->filePath());
+    const QByteArray saved = readFile(row->item()->filePath());
     QVERIFY2(saved.contains("multipart/related"), saved.left(200).constData());
     QVERIFY(saved.contains("some words to select"));
     QCOMPARE(entries(m_folder), QStringList({"context menu (1).mhtml", "context menu.mhtml"}));
@@ -535,8 +536,8 @@ void TestContextMenu::savePageGoesThroughTheBar()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     DownloadRow *again = waitForRow(1);
     QVERIFY(again);
-    QTRY_COMPARE_WITH_TIMEOUT(again->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(again->filePath(), QDir(m_folder).filePath(QStringLiteral("context menu (2).mhtml")));
+    QTRY_COMPARE_WITH_TIMEOUT(again->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(again->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("context menu (2).mhtml")));
 }
 
 void TestContextMenu::linkItems()
@@ -552,9 +553,9 @@ void TestContextMenu::linkItems()
     chooseAt(onLink, QStringLiteral("名前を付けてリンク先を保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(row->filePath(), QDir(m_folder).filePath(QStringLiteral("ok (1).html")));
-    QVERIFY(readFile(row->filePath()).contains("fixture ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("ok (1).html")));
+    QVERIFY(readFile(row->item()->filePath()).contains("fixture ok"));
     QCOMPARE(readFile(QDir(m_folder).filePath(QStringLiteral("ok.html"))), QByteArray("keep me"));
 
     const int before = int(windows().size());
@@ -579,9 +580,9 @@ void TestContextMenu::imageItems()
     chooseAt(onImage, QStringLiteral("名前を付けて画像を保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(row->filePath(), QDir(m_folder).filePath(QStringLiteral("contextmenu-image.svg")));
-    QVERIFY(readFile(row->filePath()).contains("<svg"));
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("contextmenu-image.svg")));
+    QVERIFY(readFile(row->item()->filePath()).contains("<svg"));
 
     const int before = int(windows().size());
     chooseAt(onImage, QStringLiteral("新しいウィンドウで画像を開く"));
@@ -616,9 +617,9 @@ void TestContextMenu::videoItems()
     chooseAt(onVideo, QStringLiteral("名前を付けて動画を保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(row->filePath(), QDir(m_folder).filePath(QStringLiteral("fullscreen-clip.mp4")));
-    QCOMPARE(QFileInfo(row->filePath()).size(), qint64(61341));
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("fullscreen-clip.mp4")));
+    QCOMPARE(QFileInfo(row->item()->filePath()).size(), qint64(61341));
 
     // Sound can be muted where there is some.
     const QString muted = QStringLiteral("document.getElementById('tone').muted");
@@ -660,6 +661,9 @@ void TestContextMenu::inspectOpensDevTools()
     chooseAt(onImage, QStringLiteral("検証"));
     QTRY_VERIFY(pane()->devTools() && pane()->devTools()->isVisible());
     DevToolsWindow *tools = pane()->devTools();
+    // The tools are this page's.
+    QCOMPARE(page()->devToolsPage(), tools->toolsPage());
+    QCOMPARE(tools->toolsPage()->inspectedPage(), page());
     QTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
     // The tools' own page has loaded and built its interface.
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(tools->toolsPage(),
@@ -667,6 +671,27 @@ void TestContextMenu::inspectOpensDevTools()
                                                      "document.body.querySelectorAll('*').length > 20"))
                                  .toBool(),
                              20000);
+    // And they inspect the element under the menu: the elements panel has the image
+    // selected. Opened any other way, the tools select the page's body.
+    const QString selected = QStringLiteral(
+        "(() => {"
+        "  const find = root => {"
+        "    for (const el of root.querySelectorAll('*')) {"
+        "      if (el.matches('.elements-tree-outline li.selected')) return el.textContent;"
+        "      if (el.shadowRoot) { const found = find(el.shadowRoot); if (found) return found; }"
+        "    }"
+        "    return '';"
+        "  };"
+        "  return find(document);"
+        "})()");
+    QString node;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     node = evaluate(tools->toolsPage(), selected).toString();
+                     return node.contains(QLatin1String("<img"));
+                 },
+                 20000),
+             qPrintable(QStringLiteral("selected in the tools: %1").arg(node.left(200))));
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestContextMenu)

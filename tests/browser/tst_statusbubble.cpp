@@ -5,9 +5,7 @@
 #include "enginetestmain.h"
 #include "linkbubble.h"
 #include "pagescript.h"
-#include "settingspath.h"
 #include "tedgebrowser.h"
-#include "zentrovamain.h"
 
 #include <QCursor>
 #include <QWebEngineView>
@@ -38,34 +36,33 @@ private slots:
 
 private:
     void pointTo(const QPoint &pagePoint);
-    QWebEngineView *view() const { return m_window->twview->pane()->view(); }
+    QWebEngineView *view() const { return m_browser->pane()->view(); }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    // The browser host alone, at the main window's browser size.
+    std::unique_ptr<TEdgeBrowser> m_browser;
     LinkBubble *m_bubble = nullptr;
 };
 
 void TestStatusBubble::initTestCase()
 {
-    m_window = std::make_unique<Tmain>(engineTestProfile());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
+    m_browser = std::make_unique<TEdgeBrowser>(engineTestProfile());
+    m_browser->resize(783, 632);
+    m_browser->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
+    m_browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY(m_site->waitForTarget(fixture));
     QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(m_window->twview->page(), QStringLiteral("document.readyState + document.title")).toString(),
+        evaluate(m_browser->page(), QStringLiteral("document.readyState + document.title")).toString(),
         QStringLiteral("completestatus bubble"), 20000);
-    m_bubble = m_window->twview->pane()->findChild<LinkBubble *>();
+    m_bubble = m_browser->pane()->findChild<LinkBubble *>();
     QVERIFY(m_bubble);
     QVERIFY(m_bubble->isHidden());
 }
 
 void TestStatusBubble::cleanupTestCase()
 {
-    if (m_window)
-        m_window->close();
-    m_window.reset();
-    QFile::remove(settingsFilePath());
+    m_browser.reset();
 }
 
 void TestStatusBubble::pointTo(const QPoint &pagePoint)

@@ -2,10 +2,10 @@
 // rule, and that a dropped or cancelled download leaves no file under the real name.
 #include "browserprofile.h"
 #include "downloadbar.h"
+#include "downloaditem.h"
 #include "downloadrow.h"
+#include "downloads.h"
 #include "enginetestmain.h"
-#include "tedgebrowser.h"
-#include "zentrovamain.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -15,9 +15,11 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -60,6 +62,30 @@ QPushButton *button(DownloadRow *row, const QString &text)
 }
 } // namespace
 
+// A page over a download bar, on the profile's downloads and nothing else of the
+// browser: the downloads room as it stands alone. Closing it is closing a window.
+class DownloadWindow : public QWidget
+{
+public:
+    explicit DownloadWindow(BrowserProfile *profile)
+    {
+        auto *layout = new QVBoxLayout(this);
+        view = new QWebEngineView(this);
+        page = new QWebEnginePage(profile->engineProfile(), view);
+        view->setPage(page);
+        layout->addWidget(view, 1);
+        bar = new DownloadBar(this);
+        layout->addWidget(bar);
+        profile->downloads()->addBar(bar);
+    }
+    // Pages go before the views that show them.
+    ~DownloadWindow() override { delete page; }
+
+    QWebEngineView *view;
+    QWebEnginePage *page;
+    DownloadBar *bar;
+};
+
 // Receives what the download bar asks the desktop to open.
 class OpenedUrls : public QObject
 {
@@ -99,10 +125,10 @@ private slots:
 private:
     void openWindow();
     DownloadRow *download(const QString &url);
-    DownloadBar *bar() const { return m_window->twview->downloads(); }
+    DownloadBar *bar() const { return m_window->bar; }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<DownloadWindow> m_window;
     QString m_folder;
     OpenedUrls m_opened;
 };
@@ -136,11 +162,10 @@ void TestDownloads::cleanup()
 
 void TestDownloads::openWindow()
 {
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<DownloadWindow>(engineTestProfile());
     m_window->resize(900, 600);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->state() == TEdgeBrowser::State::Ready, 20000);
     QVERIFY(!bar()->isVisible()); // nothing to show yet
 }
 
@@ -148,7 +173,7 @@ void TestDownloads::openWindow()
 DownloadRow *TestDownloads::download(const QString &url)
 {
     const QList<DownloadRow *> before = bar()->rows();
-    m_window->twview->Navigate(url);
+    m_window->page->load(QUrl(url));
     auto newRow = [&]() -> DownloadRow * {
         const QList<DownloadRow *> now = bar()->rows();
         return !now.isEmpty() && !before.contains(now.constLast()) ? now.constLast() : nullptr;
@@ -163,26 +188,26 @@ void TestDownloads::landsByteExactAndIsNumbered()
     const int size = 300000;
     // The first one from a link on a page, as a user starts one.
     const QString links = QStringLiteral("https://www.twitch.tv/_fixtures/download-links.html");
-    m_window->twview->Navigate(links);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->page()->url() == QUrl(links) &&
-                                 m_window->twview->page()->title() == QStringLiteral("download links"),
+    m_window->page->load(QUrl(links));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->page->url() == QUrl(links) &&
+                                 m_window->page->title() == QStringLiteral("download links"),
                              20000);
-    m_window->twview->page()->runJavaScript(QStringLiteral("document.getElementById('file').click()"));
+    m_window->page->runJavaScript(QStringLiteral("document.getElementById('file').click()"));
     QTRY_COMPARE_WITH_TIMEOUT(bar()->rows().size(), 1, 20000);
     DownloadRow *first = bar()->rows().constFirst();
     QVERIFY(bar()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(first->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(first->filePath(), QDir(m_folder).filePath(QStringLiteral("report.bin")));
-    QCOMPARE(readFile(first->filePath()), expectedBytes(size));
+    QTRY_COMPARE_WITH_TIMEOUT(first->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(first->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report.bin")));
+    QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
     QCOMPARE(entries(m_folder), QStringList({"report.bin"}));
     QVERIFY2(first->statusText().startsWith(QStringLiteral("完了")), qPrintable(first->statusText()));
 
     DownloadRow *second = download(downloadUrl(QStringLiteral("file"), QStringLiteral("report.bin"), size));
     QVERIFY(second);
-    QTRY_COMPARE_WITH_TIMEOUT(second->outcome(), DownloadRow::Outcome::Completed, 20000);
-    QCOMPARE(second->filePath(), QDir(m_folder).filePath(QStringLiteral("report (1).bin")));
-    QCOMPARE(readFile(second->filePath()), expectedBytes(size));
-    QCOMPARE(readFile(first->filePath()), expectedBytes(size));
+    QTRY_COMPARE_WITH_TIMEOUT(second->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    QCOMPARE(second->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report (1).bin")));
+    QCOMPARE(readFile(second->item()->filePath()), expectedBytes(size));
+    QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
     QCOMPARE(entries(m_folder), QStringList({"report (1).bin", "report.bin"}));
 }
 
@@ -190,7 +215,7 @@ void TestDownloads::finishedOneOpens()
 {
     DownloadRow *row = download(downloadUrl(QStringLiteral("file"), QStringLiteral("clip.mp4"), 1000));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QPushButton *open = button(row, QStringLiteral("開く"));
     QPushButton *folder = button(row, QStringLiteral("フォルダーを開く"));
     QVERIFY(open && open->isVisible());
@@ -224,7 +249,7 @@ void TestDownloads::serverNameStaysInTheFolder()
     QFETCH(QString, saved);
     DownloadRow *row = download(downloadUrl(QStringLiteral("file"), served, 500));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(entries(m_folder), QStringList({saved}));
     QCOMPARE(readFile(QDir(m_folder).filePath(saved)), expectedBytes(500));
     QVERIFY(!QFile::exists(QDir(m_folder).filePath(QStringLiteral("../escape.txt"))));
@@ -235,7 +260,7 @@ void TestDownloads::droppedConnectionLeavesNoFile()
 {
     DownloadRow *row = download(downloadUrl(QStringLiteral("drop"), QStringLiteral("broken.bin"), 400000));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Failed, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Failed, 60000);
     QCOMPARE(entries(m_folder), QStringList());
     // Cut off: the engine reports a content-length mismatch (Chromium's reason 38).
     QVERIFY2(row->statusText().startsWith(QStringLiteral("失敗しました: サーバーとの接続が途中で切れました")),
@@ -246,7 +271,7 @@ void TestDownloads::droppedConnectionLeavesNoFile()
 
 void TestDownloads::cancelLeavesNoFile()
 {
-    QSignalSpy requested(m_window->twview->profile()->engineProfile(), &QWebEngineProfile::downloadRequested);
+    QSignalSpy requested(engineTestProfile()->engineProfile(), &QWebEngineProfile::downloadRequested);
     DownloadRow *row = download(downloadUrl(QStringLiteral("stall"), QStringLiteral("long.bin"), 400000));
     QVERIFY(row);
     auto *request = requested.constFirst().constFirst().value<QWebEngineDownloadRequest *>();
@@ -256,21 +281,21 @@ void TestDownloads::cancelLeavesNoFile()
     QPushButton *cancel = button(row, QStringLiteral("キャンセル"));
     QVERIFY(cancel && cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Cancelled, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Cancelled, 20000);
     QTRY_COMPARE(entries(m_folder), QStringList());
 }
 
 void TestDownloads::twoAtOnceGetTwoNames()
 {
-    QSignalSpy requested(m_window->twview->profile()->engineProfile(), &QWebEngineProfile::downloadRequested);
+    QSignalSpy requested(engineTestProfile()->engineProfile(), &QWebEngineProfile::downloadRequested);
     DownloadRow *running = download(downloadUrl(QStringLiteral("stall"), QStringLiteral("same.bin"), 100000));
     QVERIFY(running);
     DownloadRow *quick = download(downloadUrl(QStringLiteral("file"), QStringLiteral("same.bin"), 100000));
     QVERIFY(quick);
-    QTRY_COMPARE_WITH_TIMEOUT(quick->outcome(), DownloadRow::Outcome::Completed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(quick->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     // The first still holds its name although no file has it yet.
-    QCOMPARE(running->outcome(), DownloadRow::Outcome::Running);
-    QCOMPARE(quick->filePath(), QDir(m_folder).filePath(QStringLiteral("same (1).bin")));
+    QCOMPARE(running->item()->outcome(), DownloadItem::Outcome::Running);
+    QCOMPARE(quick->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("same (1).bin")));
     QVERIFY(!QFile::exists(QDir(m_folder).filePath(QStringLiteral("same.bin"))));
 
     // Closing the window cancels what still runs and removes its temporary file.
@@ -285,7 +310,7 @@ void TestDownloads::barStaysSlim()
     for (int i = 0; i < 6; ++i) {
         DownloadRow *row = download(downloadUrl(QStringLiteral("file"), QStringLiteral("n.bin"), 100));
         QVERIFY(row);
-        QTRY_COMPARE_WITH_TIMEOUT(row->outcome(), DownloadRow::Outcome::Completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     }
     QCOMPARE(bar()->rows().size(), 4);
     QCOMPARE(entries(m_folder).size(), 6);

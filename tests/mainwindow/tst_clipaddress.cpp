@@ -12,6 +12,8 @@ private slots:
     void composesAsTyped();
     void neverLeavesTheHost_data();
     void neverLeavesTheHost();
+    void guardFallsBackToOneSegment_data();
+    void guardFallsBackToOneSegment();
     void historyRule_data();
     void historyRule();
 };
@@ -39,23 +41,54 @@ void TestClipAddress::composesAsTyped()
     QCOMPARE(ClipAddress::clipsAddress(ClipAddress::baseAddress(), id), address);
 }
 
+// The program's base ends in "/", which no ID can leave; a base without one lets the ID
+// reach the host and port, so only there do the guard and its fallback run.
 void TestClipAddress::neverLeavesTheHost_data()
 {
+    QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("id");
-    for (const char *id : {"@evil.example/x", "//evil.example", "\\evil.example", "a b", "x?y#z",
-                           "..%2F..%2Fx", "../../x", ":443@evil.example", "%2F%2Fevil.example"})
-        QTest::newRow(id) << QString::fromLatin1(id);
+    for (const QString &base : {ClipAddress::baseAddress(), QStringLiteral("http://127.0.0.1:8080")}) {
+        for (const char *id :
+             {"@evil.example/x", "//evil.example", "\\evil.example", "a b", "x?y#z", "..%2F..%2Fx", "../../x",
+              ":443@evil.example", "%2F%2Fevil.example", "evil", ".evil.example", "0@evil.example"})
+            QTest::addRow("%s %s", qPrintable(base), id) << base << QString::fromLatin1(id);
+    }
 }
 
 void TestClipAddress::neverLeavesTheHost()
 {
+    QFETCH(QString, base);
     QFETCH(QString, id);
-    const QUrl url(ClipAddress::clipsAddress(ClipAddress::baseAddress(), id));
-    QVERIFY(url.isValid());
-    QCOMPARE(url.scheme(), QStringLiteral("https"));
-    QCOMPARE(url.host(), QStringLiteral("www.twitch.tv"));
-    QCOMPARE(url.port(), -1);
+    const QUrl baseUrl(base);
+    const QString address = ClipAddress::clipsAddress(base, id);
+    const QUrl url(address);
+    QVERIFY2(url.isValid(), qPrintable(address));
+    QVERIFY(address.startsWith(base));
+    QCOMPARE(url.scheme(), baseUrl.scheme());
+    QCOMPARE(url.host(), baseUrl.host());
+    QCOMPARE(url.port(), baseUrl.port());
     QVERIFY(url.userInfo().isEmpty());
+}
+
+void TestClipAddress::guardFallsBackToOneSegment_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("address");
+    const QString base = QStringLiteral("http://127.0.0.1:8080");
+    const QString suffix = QStringLiteral("/clips?filter=clips&range=all");
+    // As typed where that stays on the host; as one encoded segment where it would not.
+    QTest::newRow("path kept") << "/shroud" << base + "/shroud" + suffix;
+    QTest::newRow("port taken") << "0" << base + "/0" + suffix;
+    QTest::newRow("user info") << "@evil.example/x" << base + "/%40evil.example%2Fx" + suffix;
+    QTest::newRow("other port") << ":443@evil.example" << base + "/%3A443%40evil.example" + suffix;
+    QTest::newRow("plain") << "shroud" << base + "/shroud" + suffix;
+}
+
+void TestClipAddress::guardFallsBackToOneSegment()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, address);
+    QCOMPARE(ClipAddress::clipsAddress(QStringLiteral("http://127.0.0.1:8080"), id), address);
 }
 
 void TestClipAddress::historyRule_data()

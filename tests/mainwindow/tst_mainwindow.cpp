@@ -280,6 +280,14 @@ void TestMainWindow::backBeforeReadyDoesNothing()
     QCOMPARE(w->twview->state(), TEdgeBrowser::State::Creating);
     QCOMPARE(w->twview->heldAddress(), QStringLiteral("https://www.twitch.tv/"));
     QVERIFY(m_site->waitForTarget(home));
+
+    // Nor anything once ready: the home page alone, loaded once, and nowhere to go back to.
+    QTRY_COMPARE(w->twview->state(), TEdgeBrowser::State::Ready);
+    QTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
+    QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
+    QCOMPARE(pageRequests(*m_site), 1);
+    QCOMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
+    QCOMPARE(w->twview->page()->history()->count(), 1);
 }
 
 void TestMainWindow::hostileIdsStayOnTwitch()

@@ -7,8 +7,6 @@
 #include "enginetestmain.h"
 #include "permissionbar.h"
 #include "permissionrequests.h"
-#include "tedgebrowser.h"
-#include "zentrovamain.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,10 +36,12 @@ private slots:
 
 private:
     void openFixture(const QString &fixture, const QString &title);
-    PermissionBar *bar() const { return m_window->twview->pane()->permissionBar(); }
+    PermissionBar *bar() const { return m_pane->permissionBar(); }
+    BrowserPage *page() const { return m_pane->page(); }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    // One page's area as every browser window has it; no main window around it.
+    std::unique_ptr<BrowserPane> m_pane;
 };
 
 void TestPermissions::init()
@@ -49,28 +49,25 @@ void TestPermissions::init()
     m_site->clear();
     // Each case starts with no answers given, as a new run of the program does.
     renewEngineTestProfile();
-    m_window = std::make_unique<Tmain>(engineTestProfile());
-    m_window->resize(900, 600);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->state() == TEdgeBrowser::State::Ready, 20000);
+    m_pane = std::make_unique<BrowserPane>(engineTestProfile());
+    m_pane->resize(900, 600);
+    m_pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
 }
 
 void TestPermissions::cleanup()
 {
-    if (m_window)
-        m_window->close();
-    m_window.reset();
+    if (m_pane)
+        m_pane->close();
+    m_pane.reset();
 }
 
 void TestPermissions::openFixture(const QString &fixture, const QString &title)
 {
-    QSignalSpy loaded(m_window->twview->page(), &QWebEnginePage::loadFinished);
+    QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
     const QUrl url(site + fixture);
-    m_window->twview->Navigate(url.toString());
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->page()->url() == url && !loaded.isEmpty() &&
-                                 m_window->twview->page()->title() == title,
-                             20000);
+    page()->load(url);
+    QTRY_VERIFY_WITH_TIMEOUT(page()->url() == url && !loaded.isEmpty() && page()->title() == title, 20000);
 }
 
 void TestPermissions::answerReachesThePageAndHolds_data()
@@ -122,7 +119,7 @@ void TestPermissions::answerReachesThePageAndHolds()
 
     openFixture(fixture, title);
     QVERIFY(!bar()->isVisible());
-    m_window->twview->page()->runJavaScript(script);
+    page()->runJavaScript(script);
     QTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
     QCOMPARE(bar()->question(), question);
     // Not a modal loop: the window and the page keep taking input meanwhile.
@@ -131,13 +128,13 @@ void TestPermissions::answerReachesThePageAndHolds()
 
     QTest::mouseClick(allow ? bar()->allowButton() : bar()->blockButton(), Qt::LeftButton);
     QVERIFY(m_site->waitForTarget(reported));
-    QTRY_COMPARE(m_window->twview->page()->title(), kind + QLatin1Char(' ') + answer);
+    QTRY_COMPARE(page()->title(), kind + QLatin1Char(' ') + answer);
     QVERIFY(!bar()->isVisible());
 
     // The same site asks again, from a fresh load: answered without a prompt.
-    QSignalSpy asked(m_window->twview->pane()->page()->permissions(), &PermissionRequests::asked);
+    QSignalSpy asked(page()->permissions(), &PermissionRequests::asked);
     openFixture(fixture, title);
-    m_window->twview->page()->runJavaScript(script);
+    page()->runJavaScript(script);
     QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(reported), 2, 20000);
     QCOMPARE(asked.count(), 0);
     QVERIFY(!bar()->isVisible());
@@ -146,9 +143,9 @@ void TestPermissions::answerReachesThePageAndHolds()
 void TestPermissions::leavingThePageClosesThePrompt()
 {
     openFixture(QStringLiteral("/_fixtures/permission-notify.html"), QStringLiteral("permission notify"));
-    m_window->twview->page()->runJavaScript(QStringLiteral("ask()"));
+    page()->runJavaScript(QStringLiteral("ask()"));
     QTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
-    m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv/elsewhere"));
+    page()->load(QUrl(QStringLiteral("https://www.twitch.tv/elsewhere")));
     QVERIFY(m_site->waitForTarget(QStringLiteral("/elsewhere")));
     QTRY_VERIFY(!bar()->isVisible());
 }
