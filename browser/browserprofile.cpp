@@ -3,13 +3,13 @@
 #include "browserpage.h"
 #include "browserpane.h"
 #include "downloads.h"
-#include "enginesettle.h"
 #include "pagewindow.h"
 #include "pagewindows.h"
 #include "permissionstore.h"
-#include "processreaper.h"
+#include "processwatch.h"
 
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 #include <algorithm>
@@ -25,14 +25,9 @@ constexpr int rendererExitTimeoutMs = 2000;
 
 BrowserProfile::BrowserProfile(QObject *parent)
     : QObject(parent),
-      m_engine(new QWebEngineProfile(storageName, this)),
       m_permissions(new PermissionStore(this)),
-      m_downloads(new Downloads(m_engine, this)),
       m_windows(new PageWindows(this, this))
-{
-    m_engine->setPersistentStoragePath(storageFolder());
-    PermissionStore::keepAnswersIn(m_engine);
-}
+{ }
 
 QString BrowserProfile::storageFolder()
 {
@@ -43,40 +38,100 @@ QString BrowserProfile::storageFolder()
 
 BrowserProfile::~BrowserProfile()
 {
-    // Pages and downloads must go before their engine profile, or the engine warns and
-    // may misbehave.
-    QList<BrowserPage *> pages;
-    for (PageWindow *window : m_windows->windows())
-        pages.append(window->pane()->page());
-    releasePages(pages, [this] { m_windows->closeAll(); });
+    // release() normally has let everything go, each part when the engine was done with
+    // the one before. Without it, pages and downloads still go before their engine
+    // profile, or the engine warns and may misbehave.
+    m_windows->closeAll();
     delete m_windows;
-    EngineSettle::settle();
     delete m_downloads;
     delete m_engine;
+}
+
+void BrowserProfile::createEngine()
+{
+    m_engine = new QWebEngineProfile(storageName, this);
+    m_engine->setPersistentStoragePath(storageFolder());
+    PermissionStore::keepAnswersIn(m_engine);
+    m_downloads = new Downloads(m_engine, this);
+    emit engineCreated();
+}
+
+QWebEngineProfile *BrowserProfile::engineProfile()
+{
+    if (!m_engine)
+        createEngine();
+    return m_engine;
+}
+
+Downloads *BrowserProfile::downloads()
+{
+    engineProfile();
+    return m_downloads;
 }
 
 void BrowserProfile::track(BrowserPage *page)
 {
     m_pages.removeAll(nullptr);
     m_pages.append(page);
+    // A page its host lets go of only while the profile is ending may be the last thing
+    // it waits for.
+    connect(page, &QObject::destroyed, this, [this] {
+        if (m_releasing)
+            QTimer::singleShot(0, this, &BrowserProfile::releaseWhenIdle);
+    });
 }
 
 void BrowserProfile::releasePages(const QList<BrowserPage *> &pages, const std::function<void()> &release)
 {
-    std::vector<std::int64_t> renderers;
+    QList<qint64> renderers;
     for (BrowserPage *page : pages) {
         if (page && page->renderProcessPid() > 0)
-            renderers.push_back(page->renderProcessPid());
+            renderers.append(page->renderProcessPid());
     }
     release();
     // Pages of one site share a renderer: one that still serves a page left open is no
     // one's to end.
-    for (const QPointer<BrowserPage> &page : std::as_const(m_pages)) {
-        if (page)
-            renderers.erase(std::remove(renderers.begin(), renderers.end(), page->renderProcessPid()),
-                            renderers.end());
-    }
-    std::sort(renderers.begin(), renderers.end());
-    renderers.erase(std::unique(renderers.begin(), renderers.end()), renderers.end());
-    ProcessReaper::waitAllOrTerminate(renderers, rendererExitTimeoutMs);
+    m_pages.removeAll(nullptr);
+    for (const QPointer<BrowserPage> &page : std::as_const(m_pages))
+        renderers.removeAll(page->renderProcessPid());
+    if (renderers.isEmpty())
+        return;
+    auto *watch = new ProcessWatch(renderers, rendererExitTimeoutMs, this);
+    m_watches.append(watch);
+    connect(watch, &ProcessWatch::allEnded, this, [this, watch] {
+        m_watches.removeAll(watch);
+        watch->deleteLater();
+        if (m_releasing)
+            releaseWhenIdle();
+    });
+}
+
+void BrowserProfile::release()
+{
+    if (m_releasing)
+        return;
+    m_releasing = true;
+    QList<BrowserPage *> pages;
+    for (PageWindow *window : m_windows->windows())
+        pages.append(window->pane()->page());
+    releasePages(pages, [this] { m_windows->closeAll(); });
+    releaseWhenIdle();
+}
+
+void BrowserProfile::releaseWhenIdle()
+{
+    if (m_released)
+        return;
+    m_watches.removeAll(nullptr);
+    m_pages.removeAll(nullptr);
+    if (!m_watches.isEmpty() || !m_pages.isEmpty())
+        return;
+    // Every page is gone and so is every renderer that served one: the engine is done
+    // with them, and the profile may go.
+    delete m_downloads;
+    m_downloads = nullptr;
+    delete m_engine;
+    m_engine = nullptr;
+    m_released = true;
+    emit released();
 }

@@ -10,12 +10,14 @@ class BrowserPage;
 class Downloads;
 class PageWindows;
 class PermissionStore;
+class ProcessWatch;
 class QWebEngineProfile;
 
 // The program's one browser profile: the engine's named profile (cookies, logins and
 // site storage kept on disk per user), its downloads, the user's permission answers
 // and the windows its pages open. Made once and handed to every browser host; it must
-// outlive them all.
+// outlive them all. The engine's part is made when the first page needs it: making it
+// starts the engine, which the first window does not wait for.
 class BrowserProfile : public QObject
 {
     Q_OBJECT
@@ -28,8 +30,10 @@ public:
     // profile exists, so a second start can find the running program without touching it.
     static QString storageFolder();
 
-    QWebEngineProfile *engineProfile() const { return m_engine; }
-    Downloads *downloads() const { return m_downloads; }
+    // Made, with the downloads, on first use.
+    QWebEngineProfile *engineProfile();
+    Downloads *downloads();
+    bool hasEngine() const { return m_engine; }
     PermissionStore *permissions() const { return m_permissions; }
     PageWindows *pageWindows() const { return m_windows; }
 
@@ -37,15 +41,33 @@ public:
     // knows which renderers still serve another.
     void track(BrowserPage *page);
 
-    // Runs `release`, which deletes pages, then waits once, against one deadline, for
-    // the renderers that served them to exit; a renderer still serving a page that is
-    // left is not waited for, and one still running at the deadline is killed.
+    // Runs `release`, which deletes pages, then watches, without waiting, for the
+    // renderers that served them to exit; a renderer still serving a page that is left
+    // is not watched, and one still running at the deadline is ended.
     void releasePages(const QList<BrowserPage *> &pages, const std::function<void()> &release);
 
+    // The end of the profile: its page windows are released, and once every released
+    // page and its renderer have gone, the downloads and the engine's profile go too.
+    // released() follows from the event loop, or at once when nothing is left to wait
+    // for. Every browser host must have released its pages first.
+    void release();
+    bool isReleased() const { return m_released; }
+
+signals:
+    // The engine's profile exists from now on.
+    void engineCreated();
+    void released();
+
 private:
-    QWebEngineProfile *m_engine;
+    void createEngine();
+    void releaseWhenIdle();
+
+    QWebEngineProfile *m_engine = nullptr;
     PermissionStore *m_permissions;
-    Downloads *m_downloads;
+    Downloads *m_downloads = nullptr;
     PageWindows *m_windows;
     QList<QPointer<BrowserPage>> m_pages;
+    QList<QPointer<ProcessWatch>> m_watches;
+    bool m_releasing = false;
+    bool m_released = false;
 };
