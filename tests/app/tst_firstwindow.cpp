@@ -99,7 +99,8 @@ void TestFirstWindow::windowComesBeforeTheEngine()
                  qPrintable(QStringLiteral("the engine started before %1 was painted").arg(part)));
     }
     // An Open before the browser was ready: its page is shown, not the home page.
-    QVERIFY(typedBeforeEngine);
+    QVERIFY2(typedBeforeEngine,
+             "the engine started before the keys typed at the entry's first focus were handled");
     QVERIFY2(passMarker(profile->engineProfile(), m_site), "the marker page did not come back");
     QVERIFY(!m_site->hasTarget(QStringLiteral("/")));
     QCOMPARE(window->twview->state(), TEdgeBrowser::State::Ready);

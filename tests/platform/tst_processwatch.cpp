@@ -61,7 +61,8 @@ void TestProcessWatch::endsAreSeen()
     QVERIFY(watch.isDone());
     QVERIFY(watch.running().isEmpty());
     QCOMPARE(watch.ended(), ended);
-    QVERIFY(child.waitForFinished(5000) || child.state() == QProcess::NotRunning);
+    QVERIFY2(child.state() == QProcess::NotRunning || child.waitForFinished(5000),
+             "the process was never ended");
     if (how != QLatin1String("before")) {
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QCOMPARE(child.exitCode(), ended ? SIGKILL : SIGTERM);
