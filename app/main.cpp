@@ -46,21 +46,25 @@ int main(int argc, char *argv[])
         // Ending the session, a closed terminal or kill is a close like any other.
         TerminationSignals endRequests;
         {
+            // The engine starts when the first page needs it, after the window is up.
             BrowserProfile profile;
-            MainWindows windows(&profile);
-            QObject::connect(&instance, &ProgramInstance::windowRequested, &windows,
-                             &MainWindows::openAnother);
-            QObject::connect(&endRequests, &TerminationSignals::received, &windows, &MainWindows::closeAll);
-            QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows,
-                             [&windows](QSessionManager &) { windows.saveAll(); });
-            windows.openFirst(launchShow());
-            startup.finish();
-            exitCode = app.exec();
-            // No window would open now; a later start waits for the lock instead.
-            instance.stopListening();
+            {
+                MainWindows windows(&profile);
+                QObject::connect(&instance, &ProgramInstance::windowRequested, &windows,
+                                 &MainWindows::openAnother);
+                QObject::connect(&endRequests, &TerminationSignals::received, &windows,
+                                 &MainWindows::closeAll);
+                QObject::connect(&app, &QGuiApplication::commitDataRequest, &windows,
+                                 [&windows](QSessionManager &) { windows.saveAll(); });
+                windows.openFirst(launchShow());
+                startup.finish();
+                exitCode = app.exec();
+                // No window would open now; a later start waits for the lock instead.
+                instance.stopListening();
+            }
+            // The engine finishes with the profile before the application object goes.
+            EngineSettle::settle(&profile);
         }
-        // The engine finishes with the profile before the application object goes.
-        EngineSettle::settle();
         profileLock = instance.takeLock();
     } catch (const std::exception &e) {
         startup.fail(QString::fromLocal8Bit(e.what()));

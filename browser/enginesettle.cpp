@@ -1,6 +1,10 @@
 #include "enginesettle.h"
 
+#include "browserprofile.h"
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -8,21 +12,44 @@
 namespace EngineSettle {
 
 namespace {
-// Generous for work that is queued, not waited for; every window is already gone, so
-// the user sees nothing of it.
-constexpr int settleMs = 150;
+// Far beyond a stuck renderer's deadline and its end: only an engine that never answers
+// reaches it, and every window is already gone then.
+constexpr int safetyMs = 5000;
+
+// Deletions asked for while the main loop ran are otherwise never done after it ends.
+void deleteWhatWaits()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs this thread's ready work (posted events, due timers: the engine's own tasks
+// come that way) until a pass finds none, without waiting for more.
+void runUntilIdle(const QDeadlineTimer &deadline)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    do {
+        deleteWhatWaits();
+    } while (dispatcher->processEvents(QEventLoop::AllEvents) && !deadline.hasExpired());
+}
 } // namespace
 
-void settle()
+void settle(BrowserProfile *profile)
 {
     if (!QCoreApplication::instance())
         return;
-    // Deletions asked for while the main loop ran are otherwise never done after it ends.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QEventLoop loop;
-    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QDeadlineTimer deadline(safetyMs);
+    deleteWhatWaits();
+    if (profile) {
+        QEventLoop loop;
+        QObject::connect(profile, &BrowserProfile::released, &loop, &QEventLoop::quit);
+        QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
+        profile->release();
+        if (!profile->isReleased())
+            loop.exec();
+    }
+    runUntilIdle(deadline);
 }
 
 } // namespace EngineSettle

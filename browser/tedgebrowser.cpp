@@ -9,6 +9,7 @@
 #include "pagewindows.h"
 #include "renderpath.h"
 #include "screengeometry.h"
+#include "windowonscreen.h"
 
 #include <QOpenGLWidget>
 #include <QTimer>
@@ -57,7 +58,9 @@ void TEdgeBrowser::CreateWebView()
     if (m_state != State::NotCreated)
         return;
     m_state = State::Creating;
-    QTimer::singleShot(0, this, &TEdgeBrowser::finishCreation);
+    // The engine starts with the first page, and holds up the window while it does:
+    // the window is on screen first.
+    WindowOnScreen::then(this, this, [this] { finishCreation(); });
 }
 
 void TEdgeBrowser::finishCreation()

@@ -25,7 +25,8 @@ public:
     explicit TEdgeBrowser(BrowserProfile *profile, QWidget *parent = nullptr);
     ~TEdgeBrowser() override;
 
-    // Returns at once; the browser becomes ready later, from the event loop.
+    // Returns at once; the browser becomes ready later, from the event loop, once its
+    // window is on screen.
     void CreateWebView();
     // Loads when ready; otherwise starts creation if needed and holds the address
     // (the last request wins; one blank after trimming spaces is not held).

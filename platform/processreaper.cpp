@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,27 @@ bool reapAll(const QDeadlineTimer &deadline)
 
 } // namespace
 
+EndHandle openEndHandle(std::int64_t pid)
+{
+#ifdef SYS_pidfd_open
+    if (pid <= 0)
+        return noEndHandle;
+    // Called through syscall(): the C library's wrapper is newer than some systems we run on.
+    const long fd = ::syscall(SYS_pidfd_open, pid_t(pid), 0);
+    // Close-on-exec from the start, as pidfds always are.
+    return fd < 0 ? noEndHandle : EndHandle(fd);
+#else
+    (void)pid;
+    return noEndHandle;
+#endif
+}
+
+void closeEndHandle(EndHandle handle)
+{
+    if (handle != noEndHandle)
+        ::close(int(handle));
+}
+
 bool isRunning(std::int64_t pid)
 {
     if (pid <= 0)
@@ -45,23 +67,10 @@ bool isRunning(std::int64_t pid)
     return ::kill(pid_t(pid), 0) == 0;
 }
 
-int waitAllOrTerminate(const std::vector<std::int64_t> &pids, int timeoutMs)
+void terminate(std::int64_t pid)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    std::vector<std::int64_t> running;
-    for (;;) {
-        running.clear();
-        for (std::int64_t pid : pids) {
-            if (isRunning(pid))
-                running.push_back(pid);
-        }
-        if (running.empty() || deadline.hasExpired())
-            break;
-        QThread::msleep(5);
-    }
-    for (std::int64_t pid : running)
+    if (pid > 0)
         ::kill(pid_t(pid), SIGKILL);
-    return int(running.size());
 }
 
 void endChildren(int timeoutMs)

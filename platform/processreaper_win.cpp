@@ -4,6 +4,21 @@
 
 namespace ProcessReaper {
 
+EndHandle openEndHandle(std::int64_t pid)
+{
+    if (pid <= 0)
+        return noEndHandle;
+    // A process handle is signalled once the process has ended; QWinEventNotifier waits on it.
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    return process ? EndHandle(process) : noEndHandle;
+}
+
+void closeEndHandle(EndHandle handle)
+{
+    if (handle != noEndHandle)
+        CloseHandle(HANDLE(handle));
+}
+
 bool isRunning(std::int64_t pid)
 {
     if (pid <= 0)
@@ -16,24 +31,15 @@ bool isRunning(std::int64_t pid)
     return running;
 }
 
-int waitAllOrTerminate(const std::vector<std::int64_t> &pids, int timeoutMs)
+void terminate(std::int64_t pid)
 {
-    const ULONGLONG deadline = GetTickCount64() + ULONGLONG(timeoutMs > 0 ? timeoutMs : 0);
-    int terminated = 0;
-    for (std::int64_t pid : pids) {
-        if (pid <= 0)
-            continue;
-        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, DWORD(pid));
-        if (!process)
-            continue;
-        // One deadline for all: a process waited for later gets only what is left.
-        const ULONGLONG now = GetTickCount64();
-        const DWORD left = now < deadline ? DWORD(deadline - now) : 0;
-        if (WaitForSingleObject(process, left) == WAIT_TIMEOUT && TerminateProcess(process, 1))
-            ++terminated;
-        CloseHandle(process);
-    }
-    return terminated;
+    if (pid <= 0)
+        return;
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid));
+    if (!process)
+        return;
+    TerminateProcess(process, 1);
+    CloseHandle(process);
 }
 
 // Windows keeps no finished children to reap; the helpers are left to end with the program.

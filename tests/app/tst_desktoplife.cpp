@@ -380,6 +380,8 @@ private slots:
     void sessionSaveRequestSaves();
     void pageWindowsRendererEndsByItself();
     void sharedRendererOutlivesTheOtherWindow();
+    void stuckRendererHoldsUpNoOtherWindow();
+    void closingWithADownloadUnderWay();
 
 private:
     QProcess *launch(const QString &extraFlags = QString(), const QByteArray &sessionManager = QByteArray());
@@ -953,6 +955,102 @@ void TestDesktopLife::sharedRendererOutlivesTheOtherWindow()
     closeAllAndWait(program);
     if (QTest::currentTestFailed())
         return;
+    QVERIFY2(allEnded(tree), "an engine process outlived the program");
+}
+
+// Two main windows, each with its own renderer; the closing one's renderer is stuck
+// (stopped). The other window goes on answering while the program waits for it: a key
+// typed there reaches its page while the stuck renderer is still there, and that
+// renderer is then ended all the same.
+void TestDesktopLife::stuckRendererHoldsUpNoOtherWindow()
+{
+    QProcess *program = launch();
+    QVERIFY(program);
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    const QStringList first = waitForWindows(program->processId(), 1);
+    QCOMPARE(first.size(), 1);
+    QTRY_VERIFY(!renderersOf(program->processId()).isEmpty());
+    const QList<qint64> closing = renderersOf(program->processId());
+
+    QProcess *second = launch();
+    QVERIFY(second);
+    const QStringList both = waitForWindows(program->processId(), 2);
+    QCOMPARE(both.size(), 2);
+    QVERIFY(finished(second, 20000));
+    const QString other = both.at(both.at(0) == first.first() ? 1 : 0);
+    openId(other, QStringLiteral("_fixtures/keys-log.html?"));
+    // A click before the page has drawn is lost: click and type until a key arrives.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), other,
+                              QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("click"),
+                              QStringLiteral("1")});
+                     xdotool({QStringLiteral("key"), QStringLiteral("a")});
+                     return m_site.waitForTarget(QStringLiteral("/_typed/a"), 2000);
+                 },
+                 20000),
+             "no key typed into the other window's page reached it");
+    // The other window's page has a renderer of its own.
+    const QList<qint64> all = renderersOf(program->processId());
+    QVERIFY2(std::any_of(all.begin(), all.end(), [&](qint64 pid) { return !closing.contains(pid); }),
+             "both windows share one renderer");
+    for (qint64 pid : closing)
+        stop(pid);
+
+    QVERIFY(requestClose(first.first()));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), other});
+    xdotool({QStringLiteral("key"), QStringLiteral("k")});
+    QVERIFY2(m_site.waitForTarget(QStringLiteral("/_typed/k")),
+             "the key typed into the other window was lost");
+    for (qint64 pid : closing) {
+        QVERIFY2(processState(pid) == 'T',
+                 "the other window's key reached its page only after the stuck renderer had been ended");
+    }
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return std::none_of(closing.begin(), closing.end(),
+                                         [](qint64 pid) { return alive(pid); });
+                 },
+                 20000),
+             "the stuck renderer of the closed window was never ended");
+    QCOMPARE(program->state(), QProcess::Running);
+    QCOMPARE(waitForWindows(program->processId(), 1), QStringList {other});
+
+    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    closeAllAndWait(program);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(allEnded(tree), "an engine process outlived the program");
+}
+
+// Closing the program while a download is still coming in ends it as any close does:
+// exit code 0 and no engine process left behind.
+void TestDesktopLife::closingWithADownloadUnderWay()
+{
+    QProcess *program = launch();
+    QVERIFY(program);
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
+    const QStringList window = waitForWindows(program->processId(), 1);
+    QCOMPARE(window.size(), 1);
+    // Half of it comes at once, the rest never does.
+    openId(window.first(), QStringLiteral("_download/stall?name=big.bin&bytes=4000000&"));
+    // Under way once the engine has written some of it.
+    const QDir downloads(m_dir->filePath(QStringLiteral("home/Downloads")));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QFileInfoList files = downloads.entryInfoList(QDir::Files | QDir::Hidden);
+                     return std::any_of(files.begin(), files.end(),
+                                        [](const QFileInfo &file) { return file.size() > 0; });
+                 },
+                 20000),
+             "the download never started");
+    QCOMPARE(program->state(), QProcess::Running);
+
+    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    QVERIFY(requestClose(window.first()));
+    QVERIFY2(finished(program), "the program did not exit after its window closed");
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
     QVERIFY2(allEnded(tree), "an engine process outlived the program");
 }
 

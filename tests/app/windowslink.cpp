@@ -10,7 +10,9 @@ int main()
     const bool maximized = requestedLaunchShow() == LaunchShow::Maximized;
     const bool iconFound = ExecutableIcon::load(L"MAINICON", 16).size > 0;
     const bool running = ProcessReaper::isRunning(0);
-    const bool terminated = ProcessReaper::waitAllOrTerminate({0}, 0) > 0;
+    const ProcessReaper::EndHandle end = ProcessReaper::openEndHandle(0);
+    ProcessReaper::closeEndHandle(end);
+    ProcessReaper::terminate(0);
     ProcessReaper::endChildren(0);
-    return maximized || iconFound || running || terminated ? 1 : 0;
+    return maximized || iconFound || running || end != ProcessReaper::noEndHandle ? 1 : 0;
 }

@@ -348,8 +348,9 @@ void TestMainWindow::closingEndsTheRenderer()
     const qint64 renderer = w->twview->page()->renderProcessPid();
     QVERIFY(ProcessReaper::isRunning(renderer));
     QVERIFY(w->close());
-    QVERIFY(!ProcessReaper::isRunning(renderer));
     QCOMPARE(w->twview->page(), nullptr);
+    // Its end is watched for, not waited for: the program goes on meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(!ProcessReaper::isRunning(renderer), 10000);
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestMainWindow)

@@ -28,6 +28,8 @@ inline BrowserProfile *engineTestProfile()
 // windows of the old one are gone; its storage on disk stays. No window may use it.
 inline void renewEngineTestProfile()
 {
+    if (engineTestProfileHolder())
+        EngineSettle::settle(engineTestProfileHolder().get());
     engineTestProfileHolder().reset();
 }
 
@@ -54,7 +56,6 @@ inline void renewEngineTestProfile()
             status = QTest::qExec(&test, argc, argv);                        \
         }                                                                    \
         renewEngineTestProfile();                                            \
-        EngineSettle::settle();                                              \
         return status;                                                       \
     }
 

@@ -1,0 +1,110 @@
+// The first main window comes before the engine: it is on screen, drawn, with the focus
+// in the ID entry, before the engine's profile (whose making starts the engine) exists.
+// Watched in the program's own order of events, with the real engine against a fake
+// Twitch on loopback.
+#include "browserprofile.h"
+#include "enginetestmain.h"
+#include "mainwindows.h"
+#include "sitemarker.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSet>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Notes which of the window's parts have been painted, and when the entry first gets
+// the focus, as the events arrive.
+class FirstEvents : public QObject
+{
+public:
+    QSet<QString> painted;
+    std::function<void()> onEntryFocused;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !watched->objectName().isEmpty())
+            painted.insert(watched->objectName());
+        if (event->type() == QEvent::FocusIn && watched->objectName() == QLatin1String("twlist") &&
+            onEntryFocused)
+            std::exchange(onEntryFocused, nullptr)();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestFirstWindow : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestFirstWindow(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void windowComesBeforeTheEngine();
+
+private:
+    FakeTwitch *m_site;
+};
+
+void TestFirstWindow::windowComesBeforeTheEngine()
+{
+    BrowserProfile *profile = engineTestProfile();
+    QVERIFY(!profile->hasEngine());
+    FirstEvents events;
+    qApp->installEventFilter(&events);
+    MainWindows windows(profile);
+
+    struct AtEngine {
+        bool seen = false;
+        bool exposed = false;
+        QWidget *focus = nullptr;
+        QSet<QString> painted;
+    } atEngine;
+    Tmain *window = nullptr;
+    connect(profile, &BrowserProfile::engineCreated, this, [&] {
+        atEngine.seen = true;
+        atEngine.exposed = window && window->windowHandle() && window->windowHandle()->isExposed();
+        atEngine.focus = QApplication::focusWidget();
+        atEngine.painted = events.painted;
+    });
+    // The user types an ID and presses Enter the moment the entry has the focus.
+    bool typedBeforeEngine = false;
+    events.onEntryFocused = [&] {
+        QTimer::singleShot(0, this, [&] {
+            typedBeforeEngine = !profile->hasEngine();
+            QTest::keyClicks(window->twlist, QStringLiteral("early"));
+            QTest::keyClick(window->twlist, Qt::Key_Return);
+        });
+    };
+
+    window = windows.openFirst(LaunchShow::Normal);
+    QVERIFY(window);
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/early/clips?filter=clips&range=all")));
+    qApp->removeEventFilter(&events);
+
+    QVERIFY2(atEngine.seen, "the engine's profile was never made");
+    QVERIFY2(atEngine.exposed, "the engine started before the window was on screen");
+    QVERIFY2(atEngine.focus == window->twlist, "the engine started before the entry had the focus");
+    for (const char *part : {"GroupBox1", "twlist", "Button1", "Button2", "twview"}) {
+        QVERIFY2(atEngine.painted.contains(QLatin1String(part)),
+                 qPrintable(QStringLiteral("the engine started before %1 was painted").arg(part)));
+    }
+    // An Open before the browser was ready: its page is shown, not the home page.
+    QVERIFY2(typedBeforeEngine,
+             "the engine started before the keys typed at the entry's first focus were handled");
+    QVERIFY2(passMarker(profile->engineProfile(), m_site), "the marker page did not come back");
+    QVERIFY(!m_site->hasTarget(QStringLiteral("/")));
+    QCOMPARE(window->twview->state(), TEdgeBrowser::State::Ready);
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestFirstWindow)
+#include "tst_firstwindow.moc"
