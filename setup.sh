@@ -23,7 +23,7 @@ esac
 
 build_packages=(
     cmake make g++ pkg-config
-    qt6-base-dev qt6-base-private-dev qt6-webengine-dev libqt6webenginecore6-bin
+    qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-webengine-dev libqt6webenginecore6-bin
     qt6-qpa-plugins qt6-wayland libgl-dev libvulkan-dev
     fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
 )
