@@ -1130,10 +1130,10 @@ def parse_env(items):
 
 def subjects_of(args):
     out = [Subject("program", env=args.env)]
-    for spec in args.variant:
-        name, colon, rest = spec.partition(":")
+    for variant in args.variant:
+        name, colon, rest = variant.partition(":")
         if not colon or not name:
-            raise BenchError("--variant takes NAME:KEY=VALUE[;KEY=VALUE...], not %r" % spec)
+            raise BenchError("--variant takes NAME:KEY=VALUE[;KEY=VALUE...], not %r" % variant)
         env = dict(args.env)
         env.update(parse_env([x for x in rest.split(";") if x]))
         out.append(Subject(name, env=env))
@@ -1249,9 +1249,9 @@ class Run:
             shutil.rmtree(self.rundir, ignore_errors=True)
 
 
-def set_home(args, spec):
+def set_home(args, page):
     with open(args.home_file + ".part", "w") as f:
-        f.write(spec)
+        f.write(page)
     os.replace(args.home_file + ".part", args.home_file)
 
 
