@@ -10,8 +10,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-#include <algorithm>
-
 namespace {
 // Qt's default profile is off the record; a named one keeps cookies and logins in the
 // engine's own per-user storage, like a system browser does.

@@ -45,8 +45,8 @@ public:
     // is not watched, and one still running at the deadline is ended.
     void releasePages(const QList<QWebEnginePage *> &pages, const std::function<void()> &release);
 
-    // The end of the profile: its page windows are released, and once every released
-    // page and its renderer have gone, the downloads and the engine's profile go too.
+    // The end of the profile: once every page shown for it and every renderer released
+    // have gone, the downloads and the engine's profile go too.
     // released() follows from the event loop, or at once when nothing is left to wait
     // for. Every browser host must have released its pages first.
     void release();

@@ -73,9 +73,4 @@ Path choose()
     return *chosen;
 }
 
-Path current()
-{
-    return chosen.value_or(Path::Hardware);
-}
-
 } // namespace RenderPath

@@ -29,7 +29,4 @@ QByteArray probeRenderer();
 // sets Qt Quick up for the path; later calls return the first answer.
 Path choose();
 
-// The path chosen; Hardware until choose() ran.
-Path current();
-
 } // namespace RenderPath

@@ -12,7 +12,6 @@
 #include "windowonscreen.h"
 
 #include <QOpenGLWidget>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>

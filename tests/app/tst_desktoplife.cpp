@@ -388,6 +388,7 @@ private:
     void openId(const QString &window, const QString &id);
     void login(const QString &window, const QString &name);
     void closeAllAndWait(QProcess *program);
+    void closeAllAndExpectNoneLeft(QProcess *program);
     void stop(qint64 pid);
     void resume(qint64 pid);
     QString storedHistory() const;
@@ -484,6 +485,16 @@ void TestDesktopLife::closeAllAndWait(QProcess *program)
     QVERIFY2(finished(program), "the program did not exit after its windows closed");
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
+}
+
+// As closeAllAndWait, and no engine process of the program may outlive it.
+void TestDesktopLife::closeAllAndExpectNoneLeft(QProcess *program)
+{
+    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    closeAllAndWait(program);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(allEnded(tree), "an engine process outlived the program");
 }
 
 void TestDesktopLife::stop(qint64 pid)
@@ -626,11 +637,7 @@ void TestDesktopLife::crashedProgramsLockIsTakenOver()
     QCOMPARE(later->exitStatus(), QProcess::NormalExit);
     QCOMPARE(later->exitCode(), 0);
 
-    const QList<qint64> tree = ProcessTable::descendantsOf(next->processId());
-    closeAllAndWait(next);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(allEnded(tree), "an engine process outlived the program");
+    closeAllAndExpectNoneLeft(next);
 }
 
 // A running program that does not answer (stopped here) gets a second start to say so
@@ -951,11 +958,7 @@ void TestDesktopLife::sharedRendererOutlivesTheOtherWindow()
     openId(other, QStringLiteral("still"));
     QCOMPARE(renderersOf(program->processId()), renderers);
 
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
-    closeAllAndWait(program);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(allEnded(tree), "an engine process outlived the program");
+    closeAllAndExpectNoneLeft(program);
 }
 
 // Two main windows, each with its own renderer; the closing one's renderer is stuck
@@ -1016,11 +1019,7 @@ void TestDesktopLife::stuckRendererHoldsUpNoOtherWindow()
     QCOMPARE(program->state(), QProcess::Running);
     QCOMPARE(waitForWindows(program->processId(), 1), QStringList {other});
 
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
-    closeAllAndWait(program);
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY2(allEnded(tree), "an engine process outlived the program");
+    closeAllAndExpectNoneLeft(program);
 }
 
 // Closing the program while a download is still coming in ends it as any close does:
