@@ -1,5 +1,7 @@
-// The browser keys and mouse buttons of the main window, pressed as a user would, with
-// the real web engine against the fake Twitch on loopback.
+// The browser keys and mouse buttons, pressed as a user would over the page and in
+// another field of its window, with the real web engine against the fake Twitch on
+// loopback.
+#include "browserhostwindow.h"
 #include "browserpane.h"
 #include "browsershortcuts.h"
 #include "devtoolswindow.h"
@@ -7,15 +9,10 @@
 #include "findbar.h"
 #include "pageprinter.h"
 #include "pagescript.h"
-#include "settingspath.h"
 #include "tedgebrowser.h"
-#include "zentrovamain.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -62,32 +59,32 @@ private slots:
     void printsToPdf();
     void devToolsWindow();
     void escapeStopsLoadingOnly();
-    void entryBoxKeepsItsKeys();
 
 private:
-    QWebEnginePage *page() const { return m_window->twview->page(); }
-    QWebEngineView *view() const { return m_window->twview->pane()->view(); }
+    QWebEnginePage *page() const { return m_window->browser->page(); }
+    QWebEngineView *view() const { return m_window->browser->pane()->view(); }
     BrowserShortcuts *shortcuts() const;
     bool load(const QString &target);
     void focusPage();
-    void focusEntry();
+    // Another field of the window: the browser's keys work from there too, and type nothing.
+    void focusField();
     // A key as the keyboard sends it: to whatever has the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<BrowserHostWindow> m_window;
 };
 
-// Every test starts from a main window of its own, active, with its browser ready.
+// Every test starts from a window of its own, active, with its browser ready.
 void TestBrowserKeys::init()
 {
-    QFile::remove(settingsFilePath());
     m_site->clear();
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->show();
-    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the main window did not become active");
+    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the window did not become active");
+    m_window->browser->CreateWebView();
     QVERIFY2(
-        QTest::qWaitFor([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000),
+        QTest::qWaitFor([this] { return m_window->browser->state() == TEdgeBrowser::State::Ready; }, 20000),
         "the browser did not become ready");
 }
 
@@ -96,18 +93,17 @@ void TestBrowserKeys::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFilePath());
 }
 
 BrowserShortcuts *TestBrowserKeys::shortcuts() const
 {
-    return m_window->twview->pane()->shortcuts();
+    return m_window->browser->pane()->shortcuts();
 }
 
 bool TestBrowserKeys::load(const QString &target)
 {
     QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
-    m_window->twview->Navigate(site + target);
+    m_window->browser->Navigate(site + target);
     return QTest::qWaitFor([&] { return !loaded.isEmpty() && page()->url() == QUrl(site + target); }, 20000);
 }
 
@@ -117,10 +113,10 @@ void TestBrowserKeys::focusPage()
     QVERIFY(QTest::qWaitFor([this] { return QApplication::focusWidget() == view()->focusProxy(); }));
 }
 
-void TestBrowserKeys::focusEntry()
+void TestBrowserKeys::focusField()
 {
-    m_window->twlist->setFocus();
-    QVERIFY(QTest::qWaitFor([this] { return m_window->twlist->hasFocus(); }));
+    m_window->field->setFocus();
+    QVERIFY(QTest::qWaitFor([this] { return m_window->field->hasFocus(); }));
 }
 
 void TestBrowserKeys::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -136,7 +132,7 @@ void TestBrowserKeys::reloadKeys()
         const char *name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        bool inEntry;     // focus in the entry box instead of the page
+        bool inField;     // focus in another field of the window instead of the page
         bool bypassCache; // the request asks every cache on the way for a fresh copy
     };
     const Press presses[] = {
@@ -144,8 +140,8 @@ void TestBrowserKeys::reloadKeys()
         {"Ctrl+R", Qt::Key_R, Qt::ControlModifier, false, false},
         {"Shift+F5, ignoring the cache", Qt::Key_F5, Qt::ShiftModifier, false, true},
         {"Ctrl+Shift+R, ignoring the cache", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, false, true},
-        {"F5 from the entry box", Qt::Key_F5, {}, true, false},
-        {"Ctrl+R from the entry box", Qt::Key_R, Qt::ControlModifier, true, false},
+        {"F5 from another field", Qt::Key_F5, {}, true, false},
+        {"Ctrl+R from another field", Qt::Key_R, Qt::ControlModifier, true, false},
     };
 
     const QString target = fixture(QStringLiteral("ok.html"));
@@ -153,8 +149,8 @@ void TestBrowserKeys::reloadKeys()
     int seen = 1;
     QCOMPARE(m_site->countTarget(target), seen);
     for (const Press &p : presses) {
-        if (p.inEntry)
-            focusEntry();
+        if (p.inField)
+            focusField();
         else
             focusPage();
         press(p.key, p.modifiers);
@@ -168,7 +164,7 @@ void TestBrowserKeys::reloadKeys()
         const bool noCache = request.cacheControl.contains(QLatin1String("no-cache")) ||
             request.pragma.contains(QLatin1String("no-cache"));
         QVERIFY2(noCache == p.bypassCache, qPrintable(headers));
-        QVERIFY2(m_window->twlist->currentText().isEmpty(), p.name); // the keys typed nothing
+        QVERIFY2(m_window->field->text().isEmpty(), p.name); // the keys typed nothing
     }
 }
 
@@ -182,7 +178,7 @@ void TestBrowserKeys::historyKeysAndMouseButtons()
     press(Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 2, 20000);
     QTRY_COMPARE(page()->url(), QUrl(site + b));
-    focusEntry();
+    focusField();
     press(Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(a), 2, 20000);
     QTRY_COMPARE(page()->url(), QUrl(site + a));
@@ -230,18 +226,18 @@ void TestBrowserKeys::zoomKeys()
                 near(page()->zoomFactor(), factor),
                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name)).arg(page()->zoomFactor())));
         }
-        // Ctrl+0 from the entry box, so every key is tried from there too.
-        focusEntry();
+        // Ctrl+0 from another field, so every key is tried from there too.
+        focusField();
         press(Qt::Key_0, Qt::ControlModifier);
         QTRY_VERIFY2(near(page()->zoomFactor(), 1.0), row.name);
-        QVERIFY(m_window->twlist->currentText().isEmpty());
+        QVERIFY(m_window->field->text().isEmpty());
     }
 }
 
 void TestBrowserKeys::findBar()
 {
     QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
-    FindBar *bar = m_window->twview->pane()->findBar();
+    FindBar *bar = m_window->browser->pane()->findBar();
     QVERIFY(bar->isHidden());
     focusPage();
 
@@ -281,17 +277,17 @@ void TestBrowserKeys::findBar()
     QCOMPARE(bar->field()->selectedText(), QStringLiteral("apple"));
     // The engine goes on from the match it left selected.
     QTRY_VERIFY(QRegularExpression(QStringLiteral("^[1-5]/5件$")).match(bar->countText()).hasMatch());
-    // Pressed again while open: the focus comes back to the field from the entry box.
-    focusEntry();
+    // Pressed again while open: the focus comes back to the find field from elsewhere.
+    focusField();
     press(Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(bar->field()->hasFocus());
-    QVERIFY(m_window->twlist->currentText().isEmpty());
+    QVERIFY(m_window->field->text().isEmpty());
 }
 
 void TestBrowserKeys::printsToPdf()
 {
     QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
-    PagePrinter *printer = m_window->twview->pane()->printer();
+    PagePrinter *printer = m_window->browser->pane()->printer();
     QSignalSpy finished(printer, &PagePrinter::finished);
     focusPage();
 
@@ -340,8 +336,8 @@ void TestBrowserKeys::devToolsWindow()
     focusPage();
 
     press(Qt::Key_F12);
-    QTRY_VERIFY(m_window->twview->pane()->devTools() && m_window->twview->pane()->devTools()->isVisible());
-    QPointer<DevToolsWindow> tools = m_window->twview->pane()->devTools();
+    QTRY_VERIFY(m_window->browser->pane()->devTools() && m_window->browser->pane()->devTools()->isVisible());
+    QPointer<DevToolsWindow> tools = m_window->browser->pane()->devTools();
     QVERIFY(tools->isWindow());
     QCOMPARE(tools->windowTitle(), QStringLiteral("開発者ツール - fixture ok"));
     QTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
@@ -353,13 +349,13 @@ void TestBrowserKeys::devToolsWindow()
             .toBool(),
         20000);
 
-    // Ctrl+Shift+I, from the entry box as well, raises the same window.
+    // Ctrl+Shift+I, from another field as well, raises the same window.
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    focusEntry();
+    focusField();
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(tools->isActiveWindow());
-    QCOMPARE(m_window->twview->pane()->devTools(), tools.data());
+    QCOMPARE(m_window->browser->pane()->devTools(), tools.data());
     int windows = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         windows += qobject_cast<DevToolsWindow *>(w) != nullptr;
@@ -373,8 +369,8 @@ void TestBrowserKeys::devToolsWindow()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     focusPage();
     press(Qt::Key_F12);
-    QTRY_VERIFY(m_window->twview->pane()->devTools() && m_window->twview->pane()->devTools()->isVisible());
-    tools = m_window->twview->pane()->devTools();
+    QTRY_VERIFY(m_window->browser->pane()->devTools() && m_window->browser->pane()->devTools()->isVisible());
+    tools = m_window->browser->pane()->devTools();
 
     // They close with the window whose page they inspect.
     QVERIFY(m_window->close());
@@ -392,7 +388,7 @@ void TestBrowserKeys::escapeStopsLoadingOnly()
     // A page that keeps loading: Escape stops it long before the server would finish.
     QSignalSpy started(page(), &QWebEnginePage::loadStarted);
     QSignalSpy finished(page(), &QWebEnginePage::loadFinished);
-    m_window->twview->Navigate(site + QStringLiteral("/_slow/escape"));
+    m_window->browser->Navigate(site + QStringLiteral("/_slow/escape"));
     QVERIFY(m_site->waitForTarget(QStringLiteral("/_slow/escape")));
     QTRY_VERIFY(!started.isEmpty());
     QTRY_COMPARE(page()->title(), QStringLiteral("slow page"));
@@ -401,46 +397,6 @@ void TestBrowserKeys::escapeStopsLoadingOnly()
     press(Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QCOMPARE(page()->url(), QUrl(site + QStringLiteral("/_slow/escape")));
-}
-
-void TestBrowserKeys::entryBoxKeepsItsKeys()
-{
-    m_window->twlist->addItem(QStringLiteral("known"));
-    QVERIFY(load(fixture(QStringLiteral("ok.html"))));
-    focusEntry();
-    QComboBox *entry = m_window->twlist;
-    entry->clearEditText();
-
-    QTest::keyClicks(entry, QStringLiteral("abc"));
-    press(Qt::Key_Home);
-    QTest::keyClicks(entry, QStringLiteral("x"));
-    QCOMPARE(entry->currentText(), QStringLiteral("xabc"));
-    press(Qt::Key_End);
-    press(Qt::Key_Backspace);
-    QCOMPARE(entry->currentText(), QStringLiteral("xab"));
-    press(Qt::Key_Left, Qt::ShiftModifier);
-    QCOMPARE(entry->lineEdit()->selectedText(), QStringLiteral("b"));
-    press(Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(entry->lineEdit()->selectedText(), QStringLiteral("xab"));
-    QTest::keyClicks(entry, QStringLiteral("new"));
-    press(Qt::Key_Left);
-    press(Qt::Key_Left);
-    press(Qt::Key_Delete);
-    QCOMPARE(entry->currentText(), QStringLiteral("nw"));
-    press(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(entry->currentText(), QStringLiteral("new"));
-
-    // Alt+Down opens the history list; Escape closes it and stays in the entry box.
-    press(Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(entry->view()->isVisible());
-    QTest::keyClick(entry->view(), Qt::Key_Escape);
-    QTRY_VERIFY(!entry->view()->isVisible());
-    QTRY_VERIFY(entry->hasFocus());
-    QCOMPARE(entry->currentText(), QStringLiteral("new"));
-
-    // Enter still opens the ID.
-    press(Qt::Key_Return);
-    QVERIFY(m_site->waitForTarget(QStringLiteral("/new/clips?filter=clips&range=all")));
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestBrowserKeys)

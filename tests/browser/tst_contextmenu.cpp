@@ -1,6 +1,7 @@
 // The page's context menu: which items it lists for what is under the pointer, in
 // Japanese whatever the system language, and that each kind of item does its work with
 // the real engine against the fake Twitch.
+#include "browserhostwindow.h"
 #include "browserpage.h"
 #include "browserpane.h"
 #include "browsershortcuts.h"
@@ -15,9 +16,7 @@
 #include "pagewindow.h"
 #include "pagewindows.h"
 #include "screenshot.h"
-#include "settingspath.h"
 #include "tedgebrowser.h"
-#include "zentrovamain.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -163,12 +162,12 @@ private:
     void chooseAt(const QPoint &at, const QString &text);
     DownloadRow *waitForRow(int before);
     PageWindow *waitForWindow(int before);
-    BrowserPane *pane() const { return m_window->twview->pane(); }
+    BrowserPane *pane() const { return m_window->browser->pane(); }
     QWebEnginePage *page() const { return pane()->page(); }
-    QList<PageWindow *> windows() const { return m_window->twview->pageWindows(); }
+    QList<PageWindow *> windows() const { return m_window->browser->pageWindows(); }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<BrowserHostWindow> m_window;
     QString m_folder;
 };
 
@@ -183,7 +182,6 @@ void TestContextMenu::initTestCase()
 
 void TestContextMenu::init()
 {
-    QFile::remove(settingsFilePath());
     QDir(m_folder).removeRecursively();
     QDir().mkpath(m_folder);
 }
@@ -193,20 +191,20 @@ void TestContextMenu::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFilePath());
 }
 
 void TestContextMenu::openFixture()
 {
     m_site->clear();
     if (!m_window) {
-        m_window = std::make_unique<Tmain>(engineTestProfile());
+        m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
         m_window->resize(900, 640);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->state() == TEdgeBrowser::State::Ready, 20000);
+        m_window->browser->CreateWebView();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->browser->state() == TEdgeBrowser::State::Ready, 20000);
     }
-    m_window->twview->Navigate(site + fixturePath);
+    m_window->browser->Navigate(site + fixturePath);
     // Ready once the picture, the clip's first frame and the tone's length are in.
     const QString ready =
         QStringLiteral("(() => { const $ = id => document.getElementById(id) || {};"
@@ -265,7 +263,7 @@ void TestContextMenu::chooseAt(const QPoint &at, const QString &text)
 
 DownloadRow *TestContextMenu::waitForRow(int before)
 {
-    DownloadBar *bar = m_window->twview->downloads();
+    DownloadBar *bar = m_window->browser->downloads();
     if (!QTest::qWaitFor([&] { return bar->rows().size() > before; }, 20000))
         return nullptr;
     return bar->rows().constLast();
@@ -481,7 +479,7 @@ void TestContextMenu::pageItems()
     // Reload asks the site again; Back goes to where the window was before.
     chooseAt(onPage, QStringLiteral("再読み込み"));
     QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(fixturePath), 2, 20000);
-    m_window->twview->Navigate(site + QStringLiteral("/menu/next"));
+    m_window->browser->Navigate(site + QStringLiteral("/menu/next"));
     QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("fake twitch /menu/next"), 20000);
     chooseAt(onPage, QStringLiteral("戻る"));
     QTRY_COMPARE_WITH_TIMEOUT(page()->url(), fixtureUrl, 20000);
@@ -494,7 +492,7 @@ void TestContextMenu::pageItems()
     QVERIFY(source);
     QTRY_COMPARE_WITH_TIMEOUT(source->pane()->page()->url(),
                               QUrl(QStringLiteral("view-source:") + fixtureUrl.toString()), 20000);
-    // So does the key the item shows, from the main window.
+    // So does the key the item shows, from the window of the page.
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     pane()->view()->setFocus();

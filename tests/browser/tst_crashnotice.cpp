@@ -1,14 +1,12 @@
 // When the page's renderer is killed, the page area says so and offers a reload; the
-// reload, Open and Back each bring a live page back and the notice goes.
+// reload, a new address and going back each bring a live page back and the notice goes.
+#include "browserhostwindow.h"
 #include "browserpane.h"
 #include "crashnotice.h"
 #include "enginetestmain.h"
 #include "pagescript.h"
-#include "settingspath.h"
 #include "tedgebrowser.h"
-#include "zentrovamain.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,20 +40,22 @@ private slots:
 private:
     void open(const QString &id);
     void killRenderer();
+    TEdgeBrowser *browser() const { return m_window->browser; }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<BrowserHostWindow> m_window;
 };
 
 void TestCrashNotice::init()
 {
     m_site->clear();
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    browser()->Navigate(QStringLiteral("https://www.twitch.tv/"));
     QVERIFY(m_site->waitForTarget(QStringLiteral("/")));
     // Home must be in the history before the next page, or that one takes its place.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->twview->page(), QStringLiteral("document.title")).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(browser()->page(), QStringLiteral("document.title")).toString(),
                               QStringLiteral("fake twitch home"), 20000);
 }
 
@@ -64,20 +64,16 @@ void TestCrashNotice::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFilePath());
 }
 
 void TestCrashNotice::open(const QString &id)
 {
-    m_window->twlist->setFocus();
-    m_window->twlist->clearEditText();
-    QTest::keyClicks(m_window->twlist, id);
-    QTest::keyClick(m_window->twlist, Qt::Key_Return);
+    browser()->Navigate(QStringLiteral("https://www.twitch.tv") + clips(id));
 }
 
 void TestCrashNotice::killRenderer()
 {
-    QWebEnginePage *page = m_window->twview->page();
+    QWebEnginePage *page = browser()->page();
     QTRY_VERIFY(page->renderProcessPid() > 0);
     QSignalSpy died(page, &QWebEnginePage::renderProcessTerminated);
     ::kill(pid_t(page->renderProcessPid()), SIGKILL);
@@ -93,8 +89,8 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain_data()
     QTest::addColumn<QString>("title");
 
     QTest::newRow("reload button") << "reload" << clips("before") << "fake twitch " + clips("before");
-    QTest::newRow("Open") << "open" << clips("after") << "fake twitch " + clips("after");
-    QTest::newRow("Back") << "back"
+    QTest::newRow("another address") << "open" << clips("after") << "fake twitch " + clips("after");
+    QTest::newRow("back") << "back"
                           << "/"
                           << "fake twitch home";
 }
@@ -107,9 +103,9 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain()
 
     open(QStringLiteral("before"));
     QVERIFY(m_site->waitForTarget(clips(QStringLiteral("before"))));
-    QTRY_COMPARE(evaluate(m_window->twview->page(), QStringLiteral("document.title")).toString(),
+    QTRY_COMPARE(evaluate(browser()->page(), QStringLiteral("document.title")).toString(),
                  QStringLiteral("fake twitch ") + clips(QStringLiteral("before")));
-    auto *notice = m_window->twview->pane()->findChild<CrashNotice *>();
+    auto *notice = browser()->pane()->findChild<CrashNotice *>();
     QVERIFY(notice);
     QVERIFY(notice->isHidden());
 
@@ -118,7 +114,7 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain()
         return;
     QTRY_VERIFY(notice->isVisible());
     // It covers the page's area, says what happened, and offers the reload.
-    QCOMPARE(notice->geometry(), m_window->twview->pane()->view()->geometry());
+    QCOMPARE(notice->geometry(), browser()->pane()->view()->geometry());
     QStringList texts;
     for (const QLabel *label : notice->findChildren<QLabel *>())
         texts << label->text();
@@ -136,14 +132,14 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain()
     else if (how == QLatin1String("open"))
         open(QStringLiteral("after"));
     else
-        QTest::mouseClick(m_window->Button2, Qt::LeftButton);
+        browser()->GoBack();
 
     QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(target), asked + 1, 20000);
     QTRY_VERIFY(notice->isHidden());
     // A live page again, with a renderer of its own.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_window->twview->page(), QStringLiteral("document.title")).toString(),
-                              title, 20000);
-    QVERIFY(m_window->twview->page()->renderProcessPid() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(browser()->page(), QStringLiteral("document.title")).toString(), title,
+                              20000);
+    QVERIFY(browser()->page()->renderProcessPid() > 0);
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestCrashNotice)

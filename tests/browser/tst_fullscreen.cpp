@@ -1,19 +1,16 @@
 // A page's fullscreen request (a clip player's button) fills the screen with the page
 // alone; Escape or the page leaving fullscreen puts the window back exactly, and the
-// settings never learn the fullscreen size. Real engine, real clip, fake Twitch.
+// browser keeps telling the windowed bounds meanwhile. Real engine, real clip, fake
+// Twitch, in a window of the test's own.
+#include "browserhostwindow.h"
 #include "browserpane.h"
 #include "enginetestmain.h"
-#include "inifile.h"
 #include "pagescript.h"
 #include "screengeometry.h"
-#include "settingspath.h"
 #include "tedgebrowser.h"
 #include "windowmanagermarker.h"
-#include "zentrovamain.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -62,33 +59,35 @@ private slots:
     void clipFillsTheScreenAndComesBack();
     void leavingThePageLeavesFullscreen_data();
     void leavingThePageLeavesFullscreen();
-    void closingInFullscreenKeepsWindowedBounds();
+    void windowedBoundsWhileFullscreen();
 
 private:
     void click(const QPoint &at);
+    TEdgeBrowser *browser() const { return m_window->browser; }
+    // The window's own controls, which give the page the whole screen.
+    bool controlsHidden() const { return m_window->field->isHidden() && m_window->button->isHidden(); }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<BrowserHostWindow> m_window;
 };
 
-// Every test, and every row, starts from a main window of its own, normal, on the
-// fixture with the clip playing.
+// Every test, and every row, starts from a window of its own, normal, on the fixture
+// with the clip playing.
 void TestFullScreen::init()
 {
-    QFile::remove(settingsFilePath());
     m_site->clear();
-    m_window = std::make_unique<Tmain>(engineTestProfile());
-    Tmain *w = m_window.get();
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    BrowserHostWindow *w = m_window.get();
     w->show();
-    QVERIFY2(QTest::qWaitForWindowActive(w), "the main window did not become active");
+    QVERIFY2(QTest::qWaitForWindowActive(w), "the window did not become active");
     QVERIFY2(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }),
              "the window manager did not frame the window");
-    w->twview->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
+    w->browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
     QVERIFY2(QTest::qWaitFor(
                  [w] {
-                     return w->twview->page() &&
-                         evaluate(w->twview->page(),
+                     return w->browser->page() &&
+                         evaluate(w->browser->page(),
                                   QStringLiteral("(document.getElementById('clip') || {}).readyState"))
                              .toInt() >= 2;
                  },
@@ -96,7 +95,7 @@ void TestFullScreen::init()
              "the clip did not load");
     click(playButton);
     // It plays: the clip's clock moves on.
-    QVERIFY2(QTest::qWaitFor([w] { return clipTime(w->twview->page()) > 0.3; }, 20000),
+    QVERIFY2(QTest::qWaitFor([w] { return clipTime(w->browser->page()) > 0.3; }, 20000),
              "the clip did not play");
 }
 
@@ -105,12 +104,11 @@ void TestFullScreen::cleanup()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFilePath());
 }
 
 void TestFullScreen::click(const QPoint &at)
 {
-    QWidget *input = m_window->twview->pane()->view()->focusProxy();
+    QWidget *input = m_window->browser->pane()->view()->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, at);
 }
@@ -131,13 +129,13 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     QFETCH(bool, maximised);
     QFETCH(bool, byEscape);
 
-    Tmain *w = m_window.get();
+    BrowserHostWindow *w = m_window.get();
     if (maximised) {
         w->showMaximized();
         // Qt knows the state at once; the window manager's bounds come later.
         QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), availablePixels(w), 10000);
     }
-    QWebEnginePage *page = w->twview->page();
+    QWebEnginePage *page = w->browser->page();
     const Qt::WindowStates stateBefore = w->windowState() & ~Qt::WindowActive;
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
     const QRect geometryBefore = w->geometry();
@@ -149,10 +147,10 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     QVERIFY(hint);
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("全画面表示を終了するには Esc キーを押してください"));
-    QVERIFY(qAbs(hint->geometry().center().x() - w->twview->pane()->rect().center().x()) <= 1);
+    QVERIFY(qAbs(hint->geometry().center().x() - w->browser->pane()->rect().center().x()) <= 1);
     QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
-    QTRY_COMPARE(w->twview->pane()->view()->size(), w->screen()->geometry().size());
-    QVERIFY(w->GroupBox1->isHidden());
+    QTRY_COMPARE(w->browser->pane()->view()->size(), w->screen()->geometry().size());
+    QVERIFY(controlsHidden());
     QCOMPARE(evaluate(page, QStringLiteral("document.fullscreenElement && document.fullscreenElement.id"))
                  .toString(),
              QStringLiteral("clip"));
@@ -172,7 +170,7 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(w->windowState() & ~Qt::WindowActive, stateBefore, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(w->geometry(), geometryBefore, 10000);
-    QVERIFY(!w->GroupBox1->isHidden());
+    QVERIFY(!m_window->field->isHidden());
     QVERIFY(hint.isNull());
     QTRY_COMPARE(evaluate(page, QStringLiteral("window.changes.join()")).toString(),
                  QStringLiteral("on,off"));
@@ -195,41 +193,32 @@ void TestFullScreen::leavingThePageLeavesFullscreen_data()
 void TestFullScreen::leavingThePageLeavesFullscreen()
 {
     QFETCH(bool, killed);
-    Tmain *w = m_window.get();
+    BrowserHostWindow *w = m_window.get();
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
     click(fullscreenButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
 
     if (killed) {
-        ::kill(pid_t(w->twview->page()->renderProcessPid()), SIGKILL);
+        ::kill(pid_t(w->browser->page()->renderProcessPid()), SIGKILL);
     } else {
-        evaluate(w->twview->page(), QStringLiteral("location.href = '/next'; 1"));
+        evaluate(w->browser->page(), QStringLiteral("location.href = '/next'; 1"));
         QVERIFY(m_site->waitForTarget(QStringLiteral("/next")));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
-    QVERIFY(!w->GroupBox1->isHidden());
+    QVERIFY(!m_window->field->isHidden());
 }
 
-void TestFullScreen::closingInFullscreenKeepsWindowedBounds()
+// What a window stores as its bounds while a page is fullscreen: the bounds it had.
+void TestFullScreen::windowedBoundsWhileFullscreen()
 {
-    Tmain *w = m_window.get();
+    BrowserHostWindow *w = m_window.get();
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
+    QCOMPARE(w->browser->windowedOuterBounds(), outerBefore);
     click(fullscreenButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
-
-    QVERIFY(w->close());
-    IniFile file(settingsFilePath());
-    QString error;
-    QVERIFY2(file.load(&error), qPrintable(error));
-    const IniDocument &ini = file.document();
-    const QString form = QStringLiteral("Form");
-    const QRect stored(ini.readInteger(form, QStringLiteral("Left"), -1),
-                       ini.readInteger(form, QStringLiteral("Top"), -1),
-                       ini.readInteger(form, QStringLiteral("Width"), -1),
-                       ini.readInteger(form, QStringLiteral("Height"), -1));
-    QCOMPARE(stored, outerBefore);
+    QCOMPARE(w->browser->windowedOuterBounds(), outerBefore);
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestFullScreen)

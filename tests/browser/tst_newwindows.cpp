@@ -1,21 +1,16 @@
 // Links with target=_blank, window.open and middle-click open windows of the program on
-// the same profile; a script closes its own window; the main window takes them all
-// along when it closes. Real engine against a fake Twitch.
+// the same profile; a script closes its own window; the window whose page opened them
+// takes them all along when it closes. Real engine against a fake Twitch.
+#include "browserhostwindow.h"
 #include "browserpage.h"
 #include "browserpane.h"
 #include "enginetestmain.h"
-#include "historyitems.h"
-#include "inifile.h"
 #include "pagescript.h"
 #include "pagewindow.h"
 #include "pagewindows.h"
-#include "screengeometry.h"
-#include "settingspath.h"
 #include "tedgebrowser.h"
-#include "zentrovamain.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -72,15 +67,15 @@ private slots:
     void pageOpensWindow();
     void windowsNobodyAskedForAreBlocked();
     void scriptClosesItsWindow();
-    void mainWindowTakesThemAlong();
+    void openerTakesThemAlong();
 
 private:
     PageWindow *waitForNewWindow();
-    QList<PageWindow *> windows() const { return m_window->twview->pageWindows(); }
-    BrowserPane *mainPane() const { return m_window->twview->pane(); }
+    QList<PageWindow *> windows() const { return m_window->browser->pageWindows(); }
+    BrowserPane *mainPane() const { return m_window->browser->pane(); }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<BrowserHostWindow> m_window;
 };
 
 void TestNewWindows::initTestCase()
@@ -90,22 +85,16 @@ void TestNewWindows::initTestCase()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("still not deleted")));
 }
 
-// Every test, and every row, starts from a main window of its own on the fixture page,
-// opened from the ID row as a user would, and no other window.
+// Every test, and every row, starts from a window of its own on the fixture page, and no
+// other window.
 void TestNewWindows::init()
 {
-    QFile::remove(settingsFilePath());
     m_site->clear();
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->show();
-    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the main window did not become active");
-    m_window->twlist->setFocus();
-    m_window->twlist->clearEditText();
-    // An ID may carry a query: the clips path after it then goes to the server as such.
-    QTest::keyClicks(m_window->twlist, fixture.mid(1) + QLatin1Char('?'));
-    QTest::keyClick(m_window->twlist, Qt::Key_Return);
-    QVERIFY2(m_site->waitForTarget(fixture + QStringLiteral("?/clips?filter=clips&range=all")),
-             "the fixture was not requested");
+    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the window did not become active");
+    m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
+    QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
     QVERIFY2(QTest::qWaitFor(
                  [this] {
                      // Painted too: a click before the page's first frame can find
@@ -121,11 +110,10 @@ void TestNewWindows::init()
 
 void TestNewWindows::cleanup()
 {
-    // Closing the main window takes the others along (a test of its own below).
+    // Closing the window takes the others along (a test of its own below).
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFilePath());
 }
 
 PageWindow *TestNewWindows::waitForNewWindow()
@@ -160,7 +148,6 @@ void TestNewWindows::pageOpensWindow()
     QFETCH(QSize, pageSize);
     QFETCH(bool, inFront);
 
-    const QStringList history = historyItems(*m_window);
     const QUrl mainUrl = mainPane()->page()->url();
 
     click(mainPane(), at, button);
@@ -186,16 +173,15 @@ void TestNewWindows::pageOpensWindow()
         evaluate(window->pane()->page(), QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
         QStringLiteral("%1x%2").arg(expected.width()).arg(expected.height()));
 
-    // The main window stays where it was; its ID row alone keeps history.
+    // The opener stays where it was, under its own title.
     QCOMPARE(mainPane()->page()->url(), mainUrl);
-    QCOMPARE(historyItems(*m_window), history);
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Zentrova"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("browser host"));
 }
 
 void TestNewWindows::windowsNobodyAskedForAreBlocked()
 {
     const QString unasked = QStringLiteral("/_fixtures/newwindows-unasked.html");
-    m_window->twview->Navigate(QStringLiteral("https://www.twitch.tv") + unasked);
+    m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv") + unasked);
     QVERIFY(m_site->waitForTarget(unasked));
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(mainPane()->page(), QStringLiteral("document.readyState + document.title")).toString(),
@@ -226,7 +212,7 @@ void TestNewWindows::scriptClosesItsWindow()
     QVERIFY(m_window->isVisible());
 }
 
-void TestNewWindows::mainWindowTakesThemAlong()
+void TestNewWindows::openerTakesThemAlong()
 {
     click(mainPane(), blankLink);
     QPointer<PageWindow> first = waitForNewWindow();
@@ -236,28 +222,12 @@ void TestNewWindows::mainWindowTakesThemAlong()
     QVERIFY(second);
     QVERIFY(m_site->waitForTarget(QStringLiteral("/popup/sized")));
     QTRY_VERIFY(second->pane()->page()->renderProcessPid() > 0);
-    const QRect mainBounds = ScreenGeometry::outerBounds(m_window.get());
-    const QStringList history = historyItems(*m_window);
 
     QVERIFY(m_window->close());
     QVERIFY(first.isNull());
     QVERIFY(second.isNull());
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY2(!top->isVisible(), qPrintable(top->windowTitle()));
-
-    // The settings hold the main window's bounds and history, nothing of the others.
-    IniFile file(settingsFilePath());
-    QString error;
-    QVERIFY2(file.load(&error), qPrintable(error));
-    const IniDocument &ini = file.document();
-    const QString form = QStringLiteral("Form");
-    QCOMPARE(QRect(ini.readInteger(form, QStringLiteral("Left"), -1),
-                   ini.readInteger(form, QStringLiteral("Top"), -1),
-                   ini.readInteger(form, QStringLiteral("Width"), -1),
-                   ini.readInteger(form, QStringLiteral("Height"), -1)),
-             mainBounds);
-    QCOMPARE(ini.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
-             history.join(QLatin1Char(',')) + QLatin1Char(','));
     m_window.reset();
 }
 

@@ -2,20 +2,18 @@
 // question before leaving a page, and HTTP sign-in. Real engine against the fake Twitch.
 // The engine waits for each answer inside a nested event loop, so the dialogs are
 // answered from a timer that runs in that loop, as a user's clicks would come.
+#include "browserhostwindow.h"
 #include "browserpage.h"
 #include "browserpane.h"
 #include "enginetestmain.h"
 #include "pagedialogs.h"
 #include "pagescript.h"
 #include "screenshot.h"
-#include "settingspath.h"
 #include "tedgebrowser.h"
-#include "zentrovamain.h"
 
 #include <QAuthenticator>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,10 +190,10 @@ private:
     void load(const QString &target, const QString &title);
     void loadFixture() { load(fixturePath, QStringLiteral("dialogs")); }
     QString answers() const;
-    BrowserPage *page() const { return m_window->twview->pane()->page(); }
+    BrowserPage *page() const { return m_window->browser->pane()->page(); }
 
     FakeTwitch *m_site;
-    std::unique_ptr<Tmain> m_window;
+    std::unique_ptr<BrowserHostWindow> m_window;
     std::unique_ptr<QPushButton> m_other;
     std::unique_ptr<DialogDriver> m_driver;
 };
@@ -215,17 +213,15 @@ void TestPageDialogs::cleanupTestCase()
     if (m_window)
         m_window->close();
     m_window.reset();
-    QFile::remove(settingsFilePath());
 }
 
 void TestPageDialogs::init()
 {
-    QFile::remove(settingsFilePath());
     m_site->clear();
     if (!m_window)
         openWindow();
-    // The main window's Back button stands for its own window.
-    m_driver = std::make_unique<DialogDriver>(m_window->Button2, m_other.get());
+    // The window's own button stands for the window the page is in.
+    m_driver = std::make_unique<DialogDriver>(m_window->button, m_other.get());
 }
 
 void TestPageDialogs::cleanup()
@@ -239,19 +235,20 @@ void TestPageDialogs::cleanup()
 
 void TestPageDialogs::openWindow()
 {
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->resize(800, 560);
     m_window->move(40, 40);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->twview->state() == TEdgeBrowser::State::Ready, 20000);
+    m_window->browser->CreateWebView();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser->state() == TEdgeBrowser::State::Ready, 20000);
 }
 
 void TestPageDialogs::load(const QString &target, const QString &title)
 {
     // Loaded afresh even when the page is already there, so no earlier answer stays.
     QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
-    m_window->twview->Navigate(site + target);
+    m_window->browser->Navigate(site + target);
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(), QStringLiteral("document.readyState + document.title")).toString(),
@@ -327,12 +324,12 @@ void TestPageDialogs::leavingAsks()
 {
     loadFixture();
     // Browsers only ask for a page the user has touched.
-    QTest::mouseClick(m_window->twview->pane()->view()->focusProxy(), Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseClick(m_window->browser->pane()->view()->focusProxy(), Qt::LeftButton, {}, QPoint(300, 300));
     QVERIFY(evaluate(page(), QStringLiteral("guard(); window.guarded")).toBool());
 
     m_driver->expect(DialogDriver::reject());
     m_driver->expect(DialogDriver::accept());
-    m_window->twview->Navigate(site + QStringLiteral("/leave/stay"));
+    m_window->browser->Navigate(site + QStringLiteral("/leave/stay"));
     QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
     const DialogDriver::Seen stay = m_driver->seen.constFirst();
     QCOMPARE(stay.title, QStringLiteral("このサイトから移動しますか？"));
@@ -343,7 +340,7 @@ void TestPageDialogs::leavingAsks()
 
     // Answered "stay", the page is still there; the second time it is left.
     QVERIFY(evaluate(page(), QStringLiteral("window.guarded")).toBool());
-    m_window->twview->Navigate(site + QStringLiteral("/leave/go"));
+    m_window->browser->Navigate(site + QStringLiteral("/leave/go"));
     QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 2, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("fake twitch /leave/go"), 20000);
     QVERIFY(!m_site->hasTarget(QStringLiteral("/leave/stay")));
@@ -395,7 +392,7 @@ void TestPageDialogs::signIn()
         QStringLiteral("/signin-ok.html");
     m_driver->expect(DialogDriver::signIn(user, password));
     m_driver->shootFirstAs(QStringLiteral("signin"));
-    m_window->twview->Navigate(site + target);
+    m_window->browser->Navigate(site + target);
     QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(), QStringLiteral("document.readyState + document.title")).toString(),
@@ -419,7 +416,7 @@ void TestPageDialogs::signInCancelled()
     // A wrong password is asked for again; cancel then shows the server's own page.
     m_driver->expect(DialogDriver::signIn(user, QStringLiteral("wrong")));
     m_driver->expect(DialogDriver::reject());
-    m_window->twview->Navigate(site + target);
+    m_window->browser->Navigate(site + target);
     QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 2, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(),

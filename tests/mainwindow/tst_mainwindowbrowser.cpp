@@ -1,0 +1,266 @@
+// What the main window does around its page: the ID row keeps its own keys while the
+// browser's keys work from it too, the row steps aside while a page is fullscreen and
+// the settings keep the windowed bounds, and closing takes the page's windows along
+// while the settings keep only the main window's. Real engine against a fake Twitch.
+#include "browserpane.h"
+#include "enginetestmain.h"
+#include "findbar.h"
+#include "historyitems.h"
+#include "inifile.h"
+#include "pagescript.h"
+#include "pagewindow.h"
+#include "screengeometry.h"
+#include "settingspath.h"
+#include "tedgebrowser.h"
+#include "zentrovamain.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+const QString site = QStringLiteral("https://www.twitch.tv");
+const QString okPage = QStringLiteral("/_fixtures/ok.html");
+const QString fullScreenPage = QStringLiteral("/_fixtures/fullscreen-video.html");
+const QPoint fullScreenButton(240, 220);
+const QString windowsPage = QStringLiteral("/_fixtures/newwindows-links.html");
+const QPoint blankLink(160, 30);
+const QPoint openButton(160, 80);
+
+QRect storedBounds()
+{
+    IniFile file(settingsFilePath());
+    QString error;
+    if (!file.load(&error))
+        return {};
+    const IniDocument &ini = file.document();
+    const QString form = QStringLiteral("Form");
+    return QRect(ini.readInteger(form, QStringLiteral("Left"), -1),
+                 ini.readInteger(form, QStringLiteral("Top"), -1),
+                 ini.readInteger(form, QStringLiteral("Width"), -1),
+                 ini.readInteger(form, QStringLiteral("Height"), -1));
+}
+} // namespace
+
+class TestMainWindowBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestMainWindowBrowser(FakeTwitch *site)
+        : m_site(site)
+    { }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void entryBoxKeepsItsKeys();
+    void browserKeysFromTheEntryBox();
+    void fullScreenHidesTheIdRow();
+    void closingTakesPageWindowsAlong();
+
+private:
+    bool load(const QString &target, const QString &title);
+    void focusEntry();
+    void clickPage(const QPoint &at);
+    // A key as the keyboard sends it: to whatever has the focus.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    QComboBox *entry() const { return m_window->twlist; }
+    QWebEnginePage *page() const { return m_window->twview->page(); }
+
+    FakeTwitch *m_site;
+    std::unique_ptr<Tmain> m_window;
+};
+
+// Every test starts from a main window of its own, active, on the home page.
+void TestMainWindowBrowser::init()
+{
+    QFile::remove(settingsFilePath());
+    m_site->clear();
+    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window->show();
+    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the main window did not become active");
+    QVERIFY2(m_site->waitForTarget(QStringLiteral("/")), "the home page was not requested");
+    QVERIFY2(
+        QTest::qWaitFor([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000),
+        "the browser did not become ready");
+}
+
+void TestMainWindowBrowser::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    QFile::remove(settingsFilePath());
+}
+
+bool TestMainWindowBrowser::load(const QString &target, const QString &title)
+{
+    m_window->twview->Navigate(site + target);
+    return m_site->waitForTarget(target) &&
+        QTest::qWaitFor(
+               [&] {
+                   return evaluate(page(),
+                                   QStringLiteral("document.readyState + "
+                                                  "document.title"))
+                              .toString() == QLatin1String("complete") + title;
+               },
+               20000);
+}
+
+void TestMainWindowBrowser::focusEntry()
+{
+    entry()->setFocus();
+    QVERIFY(QTest::qWaitFor([this] { return entry()->hasFocus(); }));
+}
+
+void TestMainWindowBrowser::clickPage(const QPoint &at)
+{
+    QTest::mouseClick(m_window->twview->pane()->view()->focusProxy(), Qt::LeftButton, {}, at);
+}
+
+void TestMainWindowBrowser::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+void TestMainWindowBrowser::entryBoxKeepsItsKeys()
+{
+    entry()->addItem(QStringLiteral("known"));
+    QVERIFY(load(okPage, QStringLiteral("fixture ok")));
+    focusEntry();
+    entry()->clearEditText();
+
+    QTest::keyClicks(entry(), QStringLiteral("abc"));
+    press(Qt::Key_Home);
+    QTest::keyClicks(entry(), QStringLiteral("x"));
+    QCOMPARE(entry()->currentText(), QStringLiteral("xabc"));
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    QCOMPARE(entry()->currentText(), QStringLiteral("xab"));
+    press(Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(entry()->lineEdit()->selectedText(), QStringLiteral("b"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(entry()->lineEdit()->selectedText(), QStringLiteral("xab"));
+    QTest::keyClicks(entry(), QStringLiteral("new"));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    press(Qt::Key_Delete);
+    QCOMPARE(entry()->currentText(), QStringLiteral("nw"));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entry()->currentText(), QStringLiteral("new"));
+
+    // Alt+Down opens the history list; Escape closes it and stays in the entry box.
+    press(Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(entry()->view()->isVisible());
+    QTest::keyClick(entry()->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!entry()->view()->isVisible());
+    QTRY_VERIFY(entry()->hasFocus());
+    QCOMPARE(entry()->currentText(), QStringLiteral("new"));
+
+    // Enter still opens the ID.
+    press(Qt::Key_Return);
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/new/clips?filter=clips&range=all")));
+}
+
+void TestMainWindowBrowser::browserKeysFromTheEntryBox()
+{
+    QVERIFY(load(okPage, QStringLiteral("fixture ok")));
+    focusEntry();
+    entry()->clearEditText();
+
+    press(Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(okPage), 2, 20000);
+    press(Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_VERIFY(qAbs(page()->zoomFactor() - 1.1) < 0.001);
+    press(Qt::Key_0, Qt::ControlModifier);
+    QTRY_VERIFY(qAbs(page()->zoomFactor() - 1.0) < 0.001);
+    press(Qt::Key_F, Qt::ControlModifier);
+    FindBar *bar = m_window->twview->pane()->findBar();
+    QVERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->field()->hasFocus());
+    // The keys did their work and typed nothing into the entry box.
+    QVERIFY2(entry()->currentText().isEmpty(), qPrintable(entry()->currentText()));
+}
+
+void TestMainWindowBrowser::fullScreenHidesTheIdRow()
+{
+    Tmain *w = m_window.get();
+    QVERIFY2(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }),
+             "the window manager did not frame the window");
+    const QRect outerBefore = ScreenGeometry::outerBounds(w);
+    QVERIFY(load(fullScreenPage, QStringLiteral("fullscreen video")));
+
+    clickPage(fullScreenButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    QVERIFY(w->GroupBox1->isHidden());
+    QTRY_COMPARE(w->twview->pane()->view()->size(), w->screen()->geometry().size());
+    press(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    QVERIFY(!w->GroupBox1->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
+    // The page has left fullscreen too, so the next click asks again.
+    QTRY_COMPARE(evaluate(page(), QStringLiteral("window.changes.join()")).toString(),
+                 QStringLiteral("on,off"));
+
+    // Closed while fullscreen, the window stores the bounds it had before.
+    clickPage(fullScreenButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ScreenGeometry::outerBounds(w) != outerBefore, 10000);
+    QVERIFY(w->close());
+    QCOMPARE(storedBounds(), outerBefore);
+}
+
+void TestMainWindowBrowser::closingTakesPageWindowsAlong()
+{
+    // Opened from the ID row, so the history has an entry to keep. An ID may carry a
+    // query: the clips path after it then goes to the server as such.
+    focusEntry();
+    QTest::keyClicks(entry(), windowsPage.mid(1) + QLatin1Char('?'));
+    press(Qt::Key_Return);
+    QVERIFY(m_site->waitForTarget(windowsPage + QStringLiteral("?/clips?filter=clips&range=all")));
+    // Painted too: a click before the page's first frame can find nothing under it.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(),
+                                       QStringLiteral("document.readyState + document.title + "
+                                                      "(performance.getEntriesByType('paint').length > 0)"))
+                                  .toString(),
+                              QStringLiteral("completenew windowstrue"), 20000);
+    clickPage(blankLink);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->twview->pageWindows().size(), 1, 20000);
+    QPointer<PageWindow> first = m_window->twview->pageWindows().constFirst();
+    clickPage(openButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->twview->pageWindows().size(), 2, 20000);
+    QPointer<PageWindow> second = m_window->twview->pageWindows().constLast();
+    QVERIFY(m_site->waitForTarget(QStringLiteral("/popup/sized")));
+    const QRect mainBounds = ScreenGeometry::outerBounds(m_window.get());
+    const QStringList history = historyItems(*m_window);
+
+    QVERIFY(m_window->close());
+    QVERIFY(first.isNull());
+    QVERIFY(second.isNull());
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible(), qPrintable(top->windowTitle()));
+
+    // The settings hold the main window's bounds and history, nothing of the others.
+    QCOMPARE(storedBounds(), mainBounds);
+    IniFile file(settingsFilePath());
+    QString error;
+    QVERIFY2(file.load(&error), qPrintable(error));
+    QCOMPARE(file.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
+             history.join(QLatin1Char(',')) + QLatin1Char(','));
+}
+
+ZENTROVA_ENGINE_TEST_MAIN(TestMainWindowBrowser)
+#include "tst_mainwindowbrowser.moc"
