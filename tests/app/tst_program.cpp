@@ -145,9 +145,10 @@ QString TestProgram::waitForWindow()
     const bool found = QTest::qWaitFor(
         [&] {
             id = XTool::output(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--pid"), QString::number(m_program.processId()),
-                                QStringLiteral("--name"), QStringLiteral("^Zentrova$")})
+                               {QStringLiteral("search"), QStringLiteral("--all"),
+                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                QString::number(m_program.processId()), QStringLiteral("--name"),
+                                QStringLiteral("^Zentrova$")})
                      .section(QLatin1Char('\n'), 0, 0);
             if (id.isEmpty())
                 return false;
@@ -351,13 +352,16 @@ void TestProgram::pageWindowsCloseWithTheProgram()
             return m_site.waitForTarget(popupTarget, 2000);
         },
         20000));
+    // --all: the program's window with that title; without it xdotool takes a window
+    // of the program or one with that title, and the main window answered first.
     QString popup;
     QVERIFY(QTest::qWaitFor(
         [&] {
             popup = XTool::output(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(m_program.processId()),
-                                   QStringLiteral("--name"), QStringLiteral("^fake twitch /popup/cover$")});
+                                  {QStringLiteral("search"), QStringLiteral("--all"),
+                                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                   QString::number(m_program.processId()), QStringLiteral("--name"),
+                                   QStringLiteral("^fake twitch /popup/cover$")});
             return !popup.isEmpty();
         },
         20000));
