@@ -2,6 +2,7 @@
 // llvmpipe), or that has no OpenGL at all, the browser takes the software path, and a
 // playing clip's frames reach the screen while a paused one's stay still. Real engine,
 // real clip, fake Twitch; the picture is read back from the X server.
+#include "browserhostwindow.h"
 #include "browserpane.h"
 #include "enginetestmain.h"
 #include "pagescript.h"
@@ -13,7 +14,6 @@
 #include <QPixmap>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -56,7 +56,7 @@ private:
     QImage shownClip() const;
 
     FakeTwitch *m_site;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<BrowserHostWindow> m_window;
     TEdgeBrowser *m_browser = nullptr;
 };
 
@@ -133,11 +133,8 @@ void TestPlayback::openClip()
 {
     m_window.reset();
     m_site->clear();
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_browser = new TEdgeBrowser(engineTestProfile(), m_window.get());
-    layout->addWidget(m_browser);
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_browser = m_window->browser;
     m_window->resize(480, 320);
     m_window->show();
     QVERIFY2(QTest::qWaitForWindowExposed(m_window.get()), "the window was not shown");

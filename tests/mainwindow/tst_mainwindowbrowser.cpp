@@ -36,13 +36,18 @@ const QString windowsPage = QStringLiteral("/_fixtures/newwindows-links.html");
 const QPoint blankLink(160, 30);
 const QPoint openButton(160, 80);
 
-QRect storedBounds()
+// The settings file as the last close left it; an empty one when it can't be read.
+IniDocument storedSettings()
 {
     IniFile file(settingsFilePath());
     QString error;
     if (!file.load(&error))
-        return {};
-    const IniDocument &ini = file.document();
+        qWarning("%s", qPrintable(error));
+    return file.document();
+}
+
+QRect storedBounds(const IniDocument &ini)
+{
     const QString form = QStringLiteral("Form");
     return QRect(ini.readInteger(form, QStringLiteral("Left"), -1),
                  ini.readInteger(form, QStringLiteral("Top"), -1),
@@ -107,15 +112,11 @@ void TestMainWindowBrowser::cleanup()
 bool TestMainWindowBrowser::load(const QString &target, const QString &title)
 {
     m_window->twview->Navigate(site + target);
-    return m_site->waitForTarget(target) &&
-        QTest::qWaitFor(
-               [&] {
-                   return evaluate(page(),
-                                   QStringLiteral("document.readyState + "
-                                                  "document.title"))
-                              .toString() == QLatin1String("complete") + title;
-               },
-               20000);
+    const QString loaded = QStringLiteral("complete") + title;
+    const auto shown = [&] {
+        return evaluate(page(), QStringLiteral("document.readyState + document.title")).toString() == loaded;
+    };
+    return m_site->waitForTarget(target) && QTest::qWaitFor(shown, 20000);
 }
 
 void TestMainWindowBrowser::focusEntry()
@@ -220,7 +221,7 @@ void TestMainWindowBrowser::fullScreenHidesTheIdRow()
     QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ScreenGeometry::outerBounds(w) != outerBefore, 10000);
     QVERIFY(w->close());
-    QCOMPARE(storedBounds(), outerBefore);
+    QCOMPARE(storedBounds(storedSettings()), outerBefore);
 }
 
 void TestMainWindowBrowser::closingTakesPageWindowsAlong()
@@ -254,11 +255,9 @@ void TestMainWindowBrowser::closingTakesPageWindowsAlong()
         QVERIFY2(!top->isVisible(), qPrintable(top->windowTitle()));
 
     // The settings hold the main window's bounds and history, nothing of the others.
-    QCOMPARE(storedBounds(), mainBounds);
-    IniFile file(settingsFilePath());
-    QString error;
-    QVERIFY2(file.load(&error), qPrintable(error));
-    QCOMPARE(file.document().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
+    const IniDocument ini = storedSettings();
+    QCOMPARE(storedBounds(ini), mainBounds);
+    QCOMPARE(ini.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
              history.join(QLatin1Char(',')) + QLatin1Char(','));
 }
 
