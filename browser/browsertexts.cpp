@@ -344,6 +344,68 @@ QString reloadName()
 }
 } // namespace Crash
 
+namespace Unsafe {
+QString heading()
+{
+    return QStringLiteral("この接続は安全ではありません");
+}
+
+QString explanation(const QString &host)
+{
+    return QStringLiteral("%1 との接続が安全ではないため、あなたの情報を守るためにページを表示しませんでした。"
+                          "第三者がこのサイトとのやり取りを盗み見たり書き換えたりしようとしている"
+                          "可能性があります。")
+        .arg(host);
+}
+
+QString untrustedIssuer()
+{
+    return QStringLiteral("このサイトの証明書は、信頼できる発行元が発行したものではありません。");
+}
+
+QString outOfDate()
+{
+    return QStringLiteral("このサイトの証明書は有効期限が切れているか、まだ有効になっていません。"
+                          "お使いのコンピューターの日付と時刻が正しいかどうかも確かめてください。");
+}
+
+QString otherName(const QString &host)
+{
+    return QStringLiteral("このサイトの証明書は %1 のものではなく、別の名前のサイトのために作られたものです。")
+        .arg(host);
+}
+
+QString revoked()
+{
+    return QStringLiteral("このサイトの証明書は、発行元によって取り消されています。");
+}
+
+QString other(const QString &description)
+{
+    return QStringLiteral("このサイトの証明書に問題があります（%1）。").arg(description);
+}
+
+QString back()
+{
+    return QStringLiteral("戻る");
+}
+
+QString backName()
+{
+    return QStringLiteral("前のページに戻る");
+}
+
+QString retry()
+{
+    return QStringLiteral("再読み込み(&R)");
+}
+
+QString retryName()
+{
+    return QStringLiteral("再読み込み");
+}
+} // namespace Unsafe
+
 namespace DevTools {
 QString title(const QString &pageTitle)
 {

@@ -101,6 +101,21 @@ QString reload();
 QString reloadName();
 } // namespace Crash
 
+// What stands in a page's place when its certificate failed.
+namespace Unsafe {
+QString heading();
+QString explanation(const QString &host);
+QString untrustedIssuer();
+QString outOfDate();
+QString otherName(const QString &host);
+QString revoked();
+QString other(const QString &description);
+QString back();
+QString backName();
+QString retry();
+QString retryName();
+} // namespace Unsafe
+
 namespace DevTools {
 // "開発者ツール - title"; an empty title gives the bare name.
 QString title(const QString &pageTitle);

@@ -2,44 +2,18 @@
 
 #include "browsertexts.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 CrashNotice::CrashNotice(QWebEnginePage *page, QWidget *view)
-    : QWidget(view->parentWidget()),
-      m_view(view)
+    : PageNotice(BrowserTexts::Crash::heading(), view),
+      m_reason(addLine())
 {
     setObjectName(QStringLiteral("crashNotice"));
-    setAccessibleName(BrowserTexts::Crash::heading());
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-
-    auto *heading = new QLabel(BrowserTexts::Crash::heading(), this);
-    QFont headingFont = heading->font();
-    if (headingFont.pixelSize() > 0)
-        headingFont.setPixelSize(headingFont.pixelSize() * 3 / 2);
-    else
-        headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    m_reason = new QLabel(this);
     m_reason->setForegroundRole(QPalette::PlaceholderText);
-    auto *reload = new QPushButton(BrowserTexts::Crash::reload(), this);
+    QPushButton *reload = addButton(BrowserTexts::Crash::reload(), BrowserTexts::Crash::reloadName());
     reload->setObjectName(QStringLiteral("crashReload"));
-    reload->setAccessibleName(BrowserTexts::Crash::reloadName());
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addStretch(2);
-    layout->addWidget(heading, 0, Qt::AlignHCenter);
-    layout->addWidget(m_reason, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    layout->addWidget(reload, 0, Qt::AlignHCenter);
-    layout->addStretch(3);
-
-    hide();
-    view->installEventFilter(this);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &CrashNotice::rendererEnded);
     connect(page, &QWebEnginePage::loadStarted, this, &QWidget::hide);
     connect(reload, &QPushButton::clicked, page, [page] { page->triggerAction(QWebEnginePage::Reload); });
@@ -60,14 +34,5 @@ void CrashNotice::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus s
         m_reason->setText(BrowserTexts::Crash::abnormal(exitCode));
         break;
     }
-    setGeometry(m_view->geometry());
-    raise();
-    show();
-}
-
-bool CrashNotice::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        setGeometry(m_view->geometry());
-    return QWidget::eventFilter(watched, event);
+    showOverView();
 }

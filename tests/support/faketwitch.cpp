@@ -1,5 +1,7 @@
 #include "faketwitch.h"
 
+#include "loopbacksocket.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
@@ -8,42 +10,8 @@
 #error FAKE_TWITCH_SCRIPT must name tests/support/fake_twitch.py
 #endif
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
-
-namespace {
-// A listening socket on an ephemeral port of 127.0.0.1; -1 with a message on failure.
-int listeningSocket(int *port, QString *error)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        ::listen(fd, 64) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        *error =
-            QStringLiteral("fake site could not listen: ") + QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return fd;
-}
-
-void closeSocket(int *fd)
-{
-    if (*fd >= 0)
-        ::close(*fd);
-    *fd = -1;
-}
-} // namespace
 
 FakeTwitch::FakeTwitch()
 {
@@ -69,9 +37,9 @@ FakeTwitch::~FakeTwitch()
 // The server takes these sockets over when it starts; until then connections wait in them.
 void FakeTwitch::listen()
 {
-    m_twitchSocket = listeningSocket(&m_twitchPort, &m_listenError);
+    m_twitchSocket = loopbackListener(&m_twitchPort, &m_listenError);
     if (m_twitchSocket >= 0)
-        m_otherSocket = listeningSocket(&m_otherPort, &m_listenError);
+        m_otherSocket = loopbackListener(&m_otherPort, &m_listenError);
 }
 
 bool FakeTwitch::start(QString *error)
@@ -184,8 +152,13 @@ bool FakeTwitch::waitForTarget(const QString &target, int timeoutMs)
 
 void prepareEngineEnvironment(const FakeTwitch &site, const QString &home, const QByteArray &extraFlags)
 {
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            extraFlags.isEmpty() ? site.chromiumFlags() : site.chromiumFlags() + ' ' + extraFlags);
+    prepareEngineProcess(
+        extraFlags.isEmpty() ? site.chromiumFlags() : site.chromiumFlags() + ' ' + extraFlags, home);
+}
+
+void prepareEngineProcess(const QByteArray &flags, const QString &home)
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QDir().mkpath(home + QStringLiteral("/runtime"));

@@ -67,3 +67,5 @@ private:
 // toolkit may read the home already while it starts.
 void prepareEngineEnvironment(const FakeTwitch &site, const QString &home,
                               const QByteArray &extraFlags = QByteArray());
+// The same with the engine flags given whole, for tests against other sites.
+void prepareEngineProcess(const QByteArray &flags, const QString &home);

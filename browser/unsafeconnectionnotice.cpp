@@ -1,0 +1,93 @@
+#include "unsafeconnectionnotice.h"
+
+#include "browsertexts.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+
+UnsafeConnectionNotice::Problem UnsafeConnectionNotice::problemOf(int errorCode)
+{
+    switch (errorCode) {
+    case QWebEngineCertificateError::CertificateAuthorityInvalid:
+        return Problem::UntrustedIssuer;
+    case QWebEngineCertificateError::CertificateDateInvalid:
+        return Problem::OutOfDate;
+    case QWebEngineCertificateError::CertificateCommonNameInvalid:
+        return Problem::OtherName;
+    case QWebEngineCertificateError::CertificateRevoked:
+        return Problem::Revoked;
+    default:
+        return Problem::Other;
+    }
+}
+
+UnsafeConnectionNotice::UnsafeConnectionNotice(QWebEnginePage *page, QWidget *view)
+    : PageNotice(BrowserTexts::Unsafe::heading(), view),
+      m_page(page),
+      m_explanation(addLine()),
+      m_reason(addLine())
+{
+    setObjectName(QStringLiteral("unsafeConnectionNotice"));
+    m_back = addButton(BrowserTexts::Unsafe::back(), BrowserTexts::Unsafe::backName());
+    m_back->setObjectName(QStringLiteral("unsafeBack"));
+    QPushButton *retry = addButton(BrowserTexts::Unsafe::retry(), BrowserTexts::Unsafe::retryName());
+    retry->setObjectName(QStringLiteral("unsafeRetry"));
+
+    connect(page, &QWebEnginePage::certificateError, this, &UnsafeConnectionNotice::certificateFailed);
+    connect(page, &QWebEnginePage::loadingChanged, this, &UnsafeConnectionNotice::loadingChanged);
+    connect(m_back, &QPushButton::clicked, page, [page] { page->triggerAction(QWebEnginePage::Back); });
+    connect(retry, &QPushButton::clicked, page, [page] { page->triggerAction(QWebEnginePage::Reload); });
+}
+
+void UnsafeConnectionNotice::certificateFailed(const QWebEngineCertificateError &error)
+{
+    m_descriptions.insert(error.url(), error.description());
+    // Said outright rather than left to the engine's default: no page is shown over a
+    // certificate that failed, for the page itself or any part of it.
+    QWebEngineCertificateError refused = error;
+    refused.rejectCertificate();
+}
+
+// Only the page's own load reports here, so a part of the page that failed never
+// replaces it.
+void UnsafeConnectionNotice::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        hide();
+        return;
+    }
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+        info.errorDomain() != QWebEngineLoadingInfo::CertificateErrorDomain)
+        return;
+
+    const QString host = info.url().host();
+    m_problem = problemOf(info.errorCode());
+    m_explanation->setText(BrowserTexts::Unsafe::explanation(host));
+    switch (m_problem) {
+    case Problem::UntrustedIssuer:
+        m_reason->setText(BrowserTexts::Unsafe::untrustedIssuer());
+        break;
+    case Problem::OutOfDate:
+        m_reason->setText(BrowserTexts::Unsafe::outOfDate());
+        break;
+    case Problem::OtherName:
+        m_reason->setText(BrowserTexts::Unsafe::otherName(host));
+        break;
+    case Problem::Revoked:
+        m_reason->setText(BrowserTexts::Unsafe::revoked());
+        break;
+    case Problem::Other: {
+        QString description = m_descriptions.value(info.url());
+        if (description.isEmpty())
+            description = info.errorString();
+        m_reason->setText(BrowserTexts::Unsafe::other(description));
+        break;
+    }
+    }
+    m_back->setEnabled(m_page->history()->canGoBack());
+    showOverView();
+}

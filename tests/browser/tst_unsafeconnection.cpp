@@ -1,0 +1,222 @@
+// A page whose certificate fails is not shown: the page's area says the connection is
+// not safe, for which host and why, and offers back and retry. Nothing of the refused
+// page arrives, retrying asks again, and a part of a page with a failing certificate
+// leaves the page alone. The sites run on loopback with certificates made for the run,
+// their authority trusted by the engine as a user's own would be.
+#include "browserhostwindow.h"
+#include "browserpane.h"
+#include "browserprofile.h"
+#include "browsertexts.h"
+#include "certificatesites.h"
+#include "enginetestmain.h"
+#include "faketwitch.h"
+#include "pagescript.h"
+#include "pagewindow.h"
+#include "tedgebrowser.h"
+#include "unsafeconnectionnotice.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+QString address(const QString &site, const QString &path = QStringLiteral("/"))
+{
+    return QStringLiteral("https://%1.test%2").arg(site, path);
+}
+
+UnsafeConnectionNotice *noticeOf(BrowserPane *pane)
+{
+    return pane->findChild<UnsafeConnectionNotice *>();
+}
+
+// The texts the notice shows, in order.
+QStringList linesOf(UnsafeConnectionNotice *notice)
+{
+    QStringList lines;
+    for (QLabel *label : notice->findChildren<QLabel *>())
+        lines.append(label->text());
+    return lines;
+}
+} // namespace
+
+class TestUnsafeConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestUnsafeConnection(CertificateSites *sites)
+        : m_sites(sites)
+    { }
+
+private slots:
+    void init();
+    void cleanup();
+    void refusedWithTheReason_data();
+    void refusedWithTheReason();
+    void retryAsksAgain();
+    void failingPartLeavesThePage();
+    void pageWindowsToo();
+
+private:
+    TEdgeBrowser *browser() const { return m_window->browser; }
+    UnsafeConnectionNotice *notice() const { return noticeOf(browser()->pane()); }
+    QString title() const { return evaluate(browser()->page(), QStringLiteral("document.title")).toString(); }
+
+    CertificateSites *m_sites;
+    std::unique_ptr<BrowserHostWindow> m_window;
+};
+
+void TestUnsafeConnection::init()
+{
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // A good page first: the one that back returns to, and proof that the authority
+    // is trusted, so the other sites fail for their own reason alone.
+    browser()->Navigate(address(QStringLiteral("trusted")));
+    QTRY_VERIFY_WITH_TIMEOUT(browser()->page(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
+    QVERIFY(!notice()->isVisible());
+    m_sites->clear();
+}
+
+void TestUnsafeConnection::cleanup()
+{
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+}
+
+void TestUnsafeConnection::refusedWithTheReason_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<UnsafeConnectionNotice::Problem>("problem");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("self-signed") << QStringLiteral("self-signed")
+                                 << UnsafeConnectionNotice::Problem::UntrustedIssuer
+                                 << BrowserTexts::Unsafe::untrustedIssuer();
+    QTest::newRow("expired") << QStringLiteral("expired") << UnsafeConnectionNotice::Problem::OutOfDate
+                             << BrowserTexts::Unsafe::outOfDate();
+    QTest::newRow("wrong name") << QStringLiteral("wrong-name") << UnsafeConnectionNotice::Problem::OtherName
+                                << BrowserTexts::Unsafe::otherName(QStringLiteral("wrong-name.test"));
+}
+
+void TestUnsafeConnection::refusedWithTheReason()
+{
+    QFETCH(QString, site);
+    QFETCH(UnsafeConnectionNotice::Problem, problem);
+    QFETCH(QString, reason);
+
+    browser()->Navigate(address(site));
+    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
+    QCOMPARE(notice()->problem(), problem);
+    const QStringList lines = linesOf(notice());
+    QVERIFY2(lines.contains(BrowserTexts::Unsafe::heading()), qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(BrowserTexts::Unsafe::explanation(site + QStringLiteral(".test"))),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(reason), qPrintable(lines.join(QLatin1Char('\n'))));
+    // It covers the page's whole area.
+    QCOMPARE(notice()->geometry(), browser()->pane()->view()->geometry());
+
+    // The connection was tried, and refused before any request: nothing of the page came.
+    QVERIFY(m_sites->hellos(site) > 0);
+    QCOMPARE(m_sites->requests(site), QStringList());
+    QVERIFY(!evaluate(browser()->page(), QStringLiteral("document.documentElement.outerHTML"))
+                 .toString()
+                 .contains(site + QStringLiteral(" content")));
+
+    auto *back = notice()->findChild<QPushButton *>(QStringLiteral("unsafeBack"));
+    QVERIFY(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
+    QTRY_VERIFY(!notice()->isVisible());
+}
+
+void TestUnsafeConnection::retryAsksAgain()
+{
+    browser()->Navigate(address(QStringLiteral("expired")));
+    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
+    const int tries = m_sites->hellos(QStringLiteral("expired"));
+
+    QTest::mouseClick(notice()->findChild<QPushButton *>(QStringLiteral("unsafeRetry")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("expired")) > tries, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
+    QCOMPARE(notice()->problem(), UnsafeConnectionNotice::Problem::OutOfDate);
+    QCOMPARE(m_sites->requests(QStringLiteral("expired")), QStringList());
+}
+
+void TestUnsafeConnection::failingPartLeavesThePage()
+{
+    browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/mixed")));
+    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("mixed page"), 20000);
+    // The image and the frame were asked for and refused.
+    QTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("self-signed")) > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("expired")) > 0, 20000);
+    QTRY_COMPARE(
+        evaluate(browser()->page(), QStringLiteral("document.getElementById('picture').complete")).toBool(),
+        true);
+    QCOMPARE(evaluate(browser()->page(), QStringLiteral("document.getElementById('picture').naturalWidth"))
+                 .toInt(),
+             0);
+    QCOMPARE(m_sites->requests(QStringLiteral("self-signed")), QStringList());
+    QCOMPARE(m_sites->requests(QStringLiteral("expired")), QStringList());
+    QVERIFY(!notice()->isVisible());
+    QCOMPARE(title(), QStringLiteral("mixed page"));
+}
+
+void TestUnsafeConnection::pageWindowsToo()
+{
+    // A page opens a window only on the user's click.
+    browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/opener")));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(browser()->page(),
+                 QStringLiteral("document.title + (performance.getEntriesByType('paint')"
+                                ".length > 0)"))
+            .toString(),
+        QStringLiteral("opener pagetrue"), 20000);
+    QWidget *view = browser()->pane()->view()->focusProxy();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QTRY_COMPARE_WITH_TIMEOUT(browser()->pageWindows().size(), 1, 20000);
+    BrowserPane *pane = browser()->pageWindows().constFirst()->pane();
+    QTRY_VERIFY_WITH_TIMEOUT(noticeOf(pane)->isVisible(), 20000);
+    QCOMPARE(noticeOf(pane)->problem(), UnsafeConnectionNotice::Problem::UntrustedIssuer);
+    // The window's first page: there is nothing to go back to.
+    QVERIFY(!noticeOf(pane)->findChild<QPushButton *>(QStringLiteral("unsafeBack"))->isEnabled());
+    QVERIFY(!notice()->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    CertificateSites sites;
+    QTemporaryDir home;
+    QString error = sites.setUpError();
+    if (error.isEmpty())
+        sites.trustTestAuthority(home.path(), &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    prepareEngineProcess(sites.chromiumFlags(), home.path());
+    QApplication app(argc, argv);
+    if (!sites.start(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    int status = 0;
+    {
+        TestUnsafeConnection test(&sites);
+        status = QTest::qExec(&test, argc, argv);
+    }
+    renewEngineTestProfile();
+    return status;
+}
+
+#include "tst_unsafeconnection.moc"
