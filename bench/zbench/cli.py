@@ -12,7 +12,6 @@ from .common import FAKE, PR_SET_CHILD_SUBREAPER, REPO, BenchError, _libc
 from .launch import parse_env
 from .modes import default_mode, new_modes
 
-
 TOOLS = [  # (command, Debian package)
     ("xdotool", "xdotool"),
     ("wmctrl", "wmctrl"),

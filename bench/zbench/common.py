@@ -11,7 +11,6 @@ import subprocess
 import sys
 import time
 
-
 # This file is bench/zbench/common.py; the repository is three levels up.
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FAKE = os.path.join(REPO, "tests", "support", "fake_twitch.py")

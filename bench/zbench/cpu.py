@@ -1,12 +1,12 @@
 """CPU accounting by process kind, for the playback figures: utime + stime of
 every process of a tree from /proc, sampled every second over an interval,
 whole and by the engine's own name for each process (its --type= switch:
-browser, renderer, gpu, utility, zygote)."""
+browser, renderer, gpu, utility, zygote), which the window figures also use
+to find a page's renderer."""
 
 import os
 import threading
 import time
-
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 KINDS = ("browser", "renderer", "gpu", "utility", "zygote", "other")
