@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The fake Twitch of tests/support, with the pages the bench's playback and
-window figures need. Same output and flags as fake_twitch.py, plus:
+window figures need; it runs as a process of its own, which server.FakeServer
+starts and reads. Same output and flags as fake_twitch.py, plus:
 
     --media DIR      folder served under /_bench/media/ (with Range requests,
                      as a media element asks for them)
@@ -27,8 +28,10 @@ import re
 import sys
 import urllib.parse
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                "tests", "support"))
+# This file is bench/zbench/fake_site.py; fake_twitch.py is in tests/support.
+sys.path.insert(0, os.path.join(
+    os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+    "tests", "support"))
 import fake_twitch  # noqa: E402
 
 MEDIA = None
