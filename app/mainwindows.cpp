@@ -35,7 +35,7 @@ QList<Tmain *> MainWindows::windows() const
 Tmain *MainWindows::create()
 {
     m_windows.removeAll(nullptr);
-    auto *window = new Tmain(m_profile, &m_opened);
+    auto *window = new Tmain(m_profile, &m_history);
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_windows.append(window);
     return window;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "launchshow.h"
-#include "openedids.h"
+#include "historychanges.h"
 
 #include <QList>
 #include <QObject>
@@ -38,6 +38,6 @@ private:
     Tmain *create();
 
     BrowserProfile *m_profile;
-    OpenedIds m_opened;
+    HistoryChanges m_history;
     QList<QPointer<Tmain>> m_windows;
 };

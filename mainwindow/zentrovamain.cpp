@@ -3,11 +3,12 @@
 #include "clipaddress.h"
 #include "entryrowlayout.h"
 #include "formsettings.h"
-#include "openedids.h"
+#include "historychanges.h"
 #include "settingspath.h"
 #include "tedgebrowser.h"
 #include "windowbounds.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStringListModel>
 #include <QVBoxLayout>
@@ -30,10 +32,10 @@ constexpr int backButtonWidth = 75;
 constexpr int buttonHeight = 24;
 } // namespace
 
-Tmain::Tmain(BrowserProfile *profile, OpenedIds *opened, QWidget *parent)
+Tmain::Tmain(BrowserProfile *profile, HistoryChanges *history, QWidget *parent)
     : QWidget(parent),
-      m_ownOpened(opened ? nullptr : std::make_unique<OpenedIds>()),
-      m_opened(opened ? opened : m_ownOpened.get())
+      m_ownHistory(history ? nullptr : std::make_unique<HistoryChanges>()),
+      m_history(history ? history : m_ownHistory.get())
 {
     buildControls(profile);
     FormCreate(this);
@@ -77,6 +79,8 @@ void Tmain::buildControls(BrowserProfile *profile)
     twlist->completer()->setCompletionMode(QCompleter::InlineCompletion);
     twlist->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     twlist->installEventFilter(this);
+    // Shift+Delete in the open drop-down reaches its list, not the combo box.
+    twlist->view()->installEventFilter(this);
     // On losing focus the combo box would swap the typed text for an entry that matches
     // it case-insensitively (abc becomes ABC before Open is clicked); IDs are
     // case-sensitive here.
@@ -116,6 +120,13 @@ void Tmain::buildControls(BrowserProfile *profile)
     setTabOrder(twlist, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, twview);
+
+    // The keys browsers use to jump to the address, from anywhere in the window. Alt+D
+    // clashes with no caption's accelerator (開く Alt+O, 戻る Alt+B).
+    auto *toIdBox = new QShortcut(this);
+    toIdBox->setKeys(
+        {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::ALT | Qt::Key_D), QKeySequence(Qt::Key_F6)});
+    connect(toIdBox, &QShortcut::activated, this, &Tmain::focusIdBox);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
@@ -159,7 +170,7 @@ void Tmain::Button1Click(QObject *)
     const QString id = twlist->currentText();
     if (ClipAddress::historyAccepts(historyModel()->stringList(), id))
         twlist->addItem(id);
-    m_opened->add(id);
+    m_history->add(id);
 }
 
 void Tmain::twlistKeyPress(QObject *, QChar &Key)
@@ -186,10 +197,42 @@ bool Tmain::saveSettings(QString *error)
 {
     FormSettings current;
     current.bounds = WindowBounds::storedBounds(twview->windowedOuterBounds());
-    // The file as it is now, then what this program opened that it lacks: another
-    // window, or another start, may have saved since this one loaded.
-    current.items = m_opened->ids();
-    return saveFormSettings(settingsFilePath(), current, StoredHistory::Keep, error);
+    // The file as it is now, less what this program removed, then what it opened that
+    // the file lacks: another window may have saved since this one loaded.
+    current.items = m_history->opened();
+    return saveFormSettings(settingsFilePath(), current, StoredHistory::Keep, error, m_history->removed());
+}
+
+void Tmain::focusIdBox()
+{
+    // A page in fullscreen has the screen to itself, the ID row hidden.
+    if (GroupBox1->isHidden())
+        return;
+    twlist->setFocus(Qt::ShortcutFocusReason);
+    twlist->lineEdit()->selectAll();
+}
+
+void Tmain::removeFromHistory(int row)
+{
+    if (row < 0 || row >= twlist->count())
+        return;
+    const QString id = twlist->itemText(row);
+    // The entry box keeps what the user typed, whichever entry goes.
+    const QString typed = twlist->currentText();
+    QStringList items = historyModel()->stringList();
+    for (int i = items.size() - 1; i >= 0; --i) {
+        if (items.at(i) == id)
+            historyModel()->removeRow(i);
+    }
+    m_history->remove(id);
+    if (twlist->currentText() != typed)
+        twlist->setEditText(typed);
+    if (twlist->count() == 0) {
+        twlist->hidePopup();
+        return;
+    }
+    // The entry that took its place is highlighted, as it would be in a browser.
+    twlist->view()->setCurrentIndex(historyModel()->index(qMin(row, twlist->count() - 1)));
 }
 
 void Tmain::FormClose(QObject *)
@@ -224,6 +267,13 @@ bool Tmain::eventFilter(QObject *watched, QEvent *event)
             twlistKeyPress(twlist, typed);
             if (typed.isNull())
                 return true;
+        }
+    }
+    if (watched == twlist->view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ShiftModifier) {
+            removeFromHistory(twlist->view()->currentIndex().row());
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -8,7 +8,7 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 class BrowserProfile;
-class OpenedIds;
+class HistoryChanges;
 class QStringListModel;
 class TEdgeBrowser;
 
@@ -18,10 +18,10 @@ class Tmain : public QWidget
     Q_OBJECT
 
 public:
-    // The profile is the program's browser profile, and `opened` the IDs opened in the
-    // program; every main window shares both, which must outlive it. Without `opened`
-    // the window keeps its own.
-    explicit Tmain(BrowserProfile *profile, OpenedIds *opened = nullptr, QWidget *parent = nullptr);
+    // The profile is the program's browser profile, and `history` what the program's
+    // windows did to the ID history; every main window shares both, which must outlive
+    // it. Without `history` the window keeps its own.
+    explicit Tmain(BrowserProfile *profile, HistoryChanges *history = nullptr, QWidget *parent = nullptr);
     ~Tmain() override;
 
     QGroupBox *GroupBox1;
@@ -41,6 +41,11 @@ public:
     void FormClose(QObject *Sender);
 
     QString baseAddress() const { return pris; }
+    // Puts the focus in the ID box with its text selected, so typing replaces it.
+    void focusIdBox();
+    // Takes the drop-down's entry at row, and every exact copy of it, out of the
+    // history, here and in what the next save of any window writes.
+    void removeFromHistory(int row);
     // Writes the bounds and the history to the settings file as a close does, without
     // asking or telling anything; false with the reason in *error on failure.
     bool saveSettings(QString *error);
@@ -55,6 +60,6 @@ private:
     QStringListModel *historyModel() const;
 
     QString pris;
-    std::unique_ptr<OpenedIds> m_ownOpened;
-    OpenedIds *m_opened;
+    std::unique_ptr<HistoryChanges> m_ownHistory;
+    HistoryChanges *m_history;
 };

@@ -26,8 +26,10 @@ bool fail(QString *error, const QString &message, const QString &fileName, const
     return false;
 }
 
-QStringList mergedHistory(QStringList stored, const QStringList &items)
+QStringList mergedHistory(QStringList stored, const QStringList &items, const QStringList &removed)
 {
+    for (const QString &id : removed)
+        stored.removeAll(id);
     for (const QString &id : items) {
         // Exact comparison, as Open uses to keep an ID out of the list twice.
         if (!stored.contains(id, Qt::CaseSensitive))
@@ -60,7 +62,7 @@ bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error
 }
 
 bool saveFormSettings(const QString &fileName, const FormSettings &settings, StoredHistory history,
-                      QString *error)
+                      QString *error, const QStringList &removed)
 {
     IniFile file(fileName);
     QString reason;
@@ -75,7 +77,7 @@ bool saveFormSettings(const QString &fileName, const FormSettings &settings, Sto
     QStringList items = settings.items;
     if (history == StoredHistory::Keep)
         items = mergedHistory(decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString())),
-                              items);
+                              items, removed);
     ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(items));
     if (!file.updateFile(&reason))
         return fail(error, SettingsTexts::notSaved(), fileName, reason);

@@ -14,8 +14,9 @@ struct FormSettings {
 // What a save does with the history already in the file.
 enum class StoredHistory {
     Replace, // the window's list is the history: it was loaded from the file
-    Keep,    // the file's entries stay as they are at the save, and the given entries
-             // not among them (exact comparison) are appended in order
+    Keep,    // the file's entries stay as they are at the save, less every copy of the
+             // removed ones, and the given entries not among them are appended in order
+             // (exact comparison throughout)
 };
 
 // Reads the settings file. A missing file is an empty one. A file that exists but
@@ -27,4 +28,4 @@ bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error
 // Refuses to replace a file that exists but can't be read now, and never leaves the
 // old file damaged: on failure it returns false with a message for the user in *error.
 bool saveFormSettings(const QString &fileName, const FormSettings &settings, StoredHistory history,
-                      QString *error);
+                      QString *error, const QStringList &removed = {});

@@ -5,6 +5,7 @@
 #include "browserpane.h"
 #include "enginetestmain.h"
 #include "findbar.h"
+#include "historychanges.h"
 #include "historyitems.h"
 #include "inifile.h"
 #include "pagescript.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -71,6 +73,9 @@ private slots:
 
     void entryBoxKeepsItsKeys();
     void browserKeysFromTheEntryBox();
+    void keysReachTheIdBox_data();
+    void keysReachTheIdBox();
+    void removedIdStaysRemoved();
     void fullScreenHidesTheIdRow();
     void closingTakesPageWindowsAlong();
 
@@ -194,6 +199,111 @@ void TestMainWindowBrowser::browserKeysFromTheEntryBox()
     QTRY_VERIFY(bar->field()->hasFocus());
     // The keys did their work and typed nothing into the entry box.
     QVERIFY2(entry()->currentText().isEmpty(), qPrintable(entry()->currentText()));
+}
+
+// Ctrl+L, Alt+D and F6 put the focus in the ID box with its text selected, from
+// wherever the focus is, and the next typing replaces the text.
+void TestMainWindowBrowser::keysReachTheIdBox_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("the page") << QStringLiteral("page");
+    QTest::newRow("a field of the page") << QStringLiteral("field");
+    QTest::newRow("the back button") << QStringLiteral("button");
+    QTest::newRow("the ID box itself") << QStringLiteral("box");
+}
+
+void TestMainWindowBrowser::keysReachTheIdBox()
+{
+    QFETCH(QString, from);
+    const QString keysPage = QStringLiteral("/_fixtures/id-keys.html");
+    QVERIFY(load(keysPage, QStringLiteral("id keys")));
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_L, Qt::ControlModifier}, {Qt::Key_D, Qt::AltModifier}, {Qt::Key_F6, Qt::NoModifier}};
+    for (const auto &[key, modifiers] : keys) {
+        const QString name = QKeySequence(key | modifiers).toString();
+        entry()->setEditText(QStringLiteral("typed"));
+        if (from == QLatin1String("box")) {
+            focusEntry();
+            entry()->lineEdit()->setCursorPosition(2);
+        } else if (from == QLatin1String("button")) {
+            m_window->Button2->setFocus();
+            QTRY_VERIFY(m_window->Button2->hasFocus());
+        } else {
+            clickPage(from == QLatin1String("field") ? QPoint(100, 20) : QPoint(300, 300));
+            QTRY_VERIFY(m_window->twview->pane()->view()->focusProxy()->hasFocus());
+            QTRY_COMPARE(evaluate(page(), QStringLiteral("document.activeElement.id")).toString(),
+                         from == QLatin1String("field") ? QStringLiteral("field") : QString());
+        }
+
+        press(key, modifiers);
+        QTRY_VERIFY2(entry()->hasFocus(), qPrintable(name));
+        QCOMPARE(entry()->lineEdit()->selectedText(), QStringLiteral("typed"));
+        QTest::keyClicks(entry(), QStringLiteral("next"));
+        QCOMPARE(entry()->currentText(), QStringLiteral("next"));
+        // Nothing reached the page's field, and no button was pressed.
+        QCOMPARE(evaluate(page(), QStringLiteral("document.getElementById('field').value")).toString(),
+                 QString());
+        QCOMPARE(m_site->countTarget(keysPage), 1);
+    }
+}
+
+// Shift+Delete in the open drop-down takes the highlighted ID out of the list, and out
+// of the settings file at the next save; another window's save does not bring it back.
+void TestMainWindowBrowser::removedIdStaysRemoved()
+{
+    {
+        IniFile file(settingsFilePath());
+        QString error;
+        QVERIFY2(file.load(&error), qPrintable(error));
+        file.document().writeString(QStringLiteral("Items"), QStringLiteral("Name"),
+                                    QStringLiteral("first,mistake,last,Mistake"));
+        QVERIFY2(file.updateFile(&error), qPrintable(error));
+    }
+    HistoryChanges history;
+    auto one = std::make_unique<Tmain>(engineTestProfile(), &history);
+    auto other = std::make_unique<Tmain>(engineTestProfile(), &history);
+    const QStringList stored {"first", "mistake", "last", "Mistake"};
+    QCOMPARE(historyItems(*one), stored);
+    QCOMPARE(historyItems(*other), stored);
+
+    one->show();
+    QVERIFY(QTest::qWaitForWindowActive(one.get()));
+    one->twlist->setFocus();
+    QTRY_VERIFY(one->twlist->hasFocus());
+    // An ID opened by mistake in this run goes as well as one stored before.
+    QTest::keyClicks(one->twlist, QStringLiteral("oops"));
+    QTest::keyClick(one->twlist, Qt::Key_Return);
+    QCOMPARE(historyItems(*one), stored + QStringList {"oops"});
+    one->twlist->clearEditText();
+    QTest::keyClicks(one->twlist, QStringLiteral("typed"));
+    QTest::keyClick(one->twlist, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView *list = one->twlist->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("mistake"));
+    QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+
+    // Gone from the list, only that one (compared exactly); the list stays open on the
+    // entry after it, and the text typed stays.
+    QCOMPARE(historyItems(*one), QStringList({"first", "last", "Mistake", "oops"}));
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("last"));
+    QCOMPARE(one->twlist->currentText(), QStringLiteral("typed"));
+    QTest::keyClick(list, Qt::Key_End);
+    QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(historyItems(*one), QStringList({"first", "last", "Mistake"}));
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Mistake"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+
+    // The other window's save keeps it out; so does this one's.
+    QVERIFY(other->close());
+    QCOMPARE(storedSettings().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
+             QStringLiteral("first,last,Mistake,"));
+    QVERIFY(one->close());
+    QCOMPARE(storedSettings().readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
+             QStringLiteral("first,last,Mistake,"));
 }
 
 void TestMainWindowBrowser::fullScreenHidesTheIdRow()

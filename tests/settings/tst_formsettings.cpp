@@ -21,6 +21,8 @@ private slots:
     void unreadableFileIsNeverReplaced();
     void failedLoadKeepsStoredHistory_data();
     void failedLoadKeepsStoredHistory();
+    void removedIdsLeaveTheFile_data();
+    void removedIdsLeaveTheFile();
     void undecodableIdsKeepTheirBytes();
 
 private:
@@ -211,6 +213,47 @@ void TestFormSettings::failedLoadKeepsStoredHistory()
     QString error;
     QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Keep, &error), qPrintable(error));
     QCOMPARE(readFile(), saved);
+}
+
+// IDs removed in this run leave the file, every copy and only exact matches, whatever
+// the file holds by then; the others keep their order and text.
+void TestFormSettings::removedIdsLeaveTheFile_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QStringList>("saved");
+
+    QTest::newRow("one from the middle") << QStringList {"a", "b", "c", "d"} << QStringList()
+                                         << QStringList {"b"} << QStringList {"a", "c", "d"};
+    QTest::newRow("compared exactly") << QStringList {"Abc", "abc", " abc", "abc "} << QStringList()
+                                      << QStringList {"abc"} << QStringList {"Abc", " abc", "abc "};
+    QTest::newRow("every copy") << QStringList {"x", "y", "x"} << QStringList() << QStringList {"x"}
+                                << QStringList {"y"};
+    QTest::newRow("with IDs opened") << QStringList {"a", "b"} << QStringList {"c", "b"} << QStringList {"a"}
+                                     << QStringList {"b", "c"};
+    QTest::newRow("not in the file") << QStringList {"a"} << QStringList() << QStringList {"zz"}
+                                     << QStringList {"a"};
+    QTest::newRow("the last one") << QStringList {"only"} << QStringList() << QStringList {"only"}
+                                  << QStringList();
+}
+
+void TestFormSettings::removedIdsLeaveTheFile()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, opened);
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, saved);
+
+    FormSettings s;
+    s.items = stored;
+    QString error;
+    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    s.items = opened;
+    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Keep, &error, removed), qPrintable(error));
+    FormSettings back;
+    QVERIFY2(loadFormSettings(m_file, &back, &error), qPrintable(error));
+    QCOMPARE(back.items, saved);
 }
 
 // An ID read with bytes the code page can't decode is saved with those bytes.
