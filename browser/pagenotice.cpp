@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 PageNotice::PageNotice(const QString &heading, QWidget *view)
@@ -15,7 +14,12 @@ PageNotice::PageNotice(const QString &heading, QWidget *view)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 
-    auto *title = new QLabel(heading, this);
+    // Lines of text stay short enough to read on a wide window.
+    auto *content = new QWidget(this);
+    content->setMaximumWidth(640);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    auto *title = new QLabel(heading, content);
     QFont headingFont = title->font();
     if (headingFont.pixelSize() > 0)
         headingFont.setPixelSize(headingFont.pixelSize() * 3 / 2);
@@ -24,20 +28,29 @@ PageNotice::PageNotice(const QString &heading, QWidget *view)
     headingFont.setBold(true);
     title->setFont(headingFont);
     title->setWordWrap(true);
+    title->setAlignment(Qt::AlignHCenter);
 
     m_lines = new QVBoxLayout;
     m_buttons = new QHBoxLayout;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 12, 24, 12);
-    layout->addStretch(2);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addLayout(m_lines);
-    layout->addSpacing(12);
-    layout->addLayout(m_buttons);
-    layout->addStretch(3);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(title);
+    column->addLayout(m_lines);
+    column->addSpacing(12);
+    column->addLayout(m_buttons);
     // The buttons go between two stretches, centred.
     m_buttons->addStretch();
     m_buttons->addStretch();
+
+    auto *row = new QHBoxLayout;
+    row->addStretch(0);
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 12, 24, 12);
+    layout->addStretch(2);
+    layout->addLayout(row);
+    layout->addStretch(3);
 
     hide();
     view->installEventFilter(this);
@@ -45,7 +58,7 @@ PageNotice::PageNotice(const QString &heading, QWidget *view)
 
 QLabel *PageNotice::addLine()
 {
-    auto *line = new QLabel(this);
+    auto *line = new QLabel;
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignHCenter);
     line->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -55,7 +68,7 @@ QLabel *PageNotice::addLine()
 
 QPushButton *PageNotice::addButton(const QString &text, const QString &accessibleName)
 {
-    auto *button = new QPushButton(text, this);
+    auto *button = new QPushButton(text);
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
     m_buttons->insertWidget(m_buttons->count() - 1, button);
@@ -67,14 +80,6 @@ void PageNotice::showOverView()
     setGeometry(m_view->geometry());
     raise();
     show();
-}
-
-// Lines of text stay short enough to read on a wide window.
-void PageNotice::resizeEvent(QResizeEvent *event)
-{
-    const int side = qMax(24, (width() - 640) / 2);
-    layout()->setContentsMargins(side, 12, side, 12);
-    QWidget::resizeEvent(event);
 }
 
 bool PageNotice::eventFilter(QObject *watched, QEvent *event)

@@ -23,7 +23,6 @@ protected:
     QLabel *addLine();
     QPushButton *addButton(const QString &text, const QString &accessibleName);
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *m_view;

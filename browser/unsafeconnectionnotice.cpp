@@ -64,8 +64,15 @@ void UnsafeConnectionNotice::loadingChanged(const QWebEngineLoadingInfo &info)
         info.errorDomain() != QWebEngineLoadingInfo::CertificateErrorDomain)
         return;
 
-    const QString host = info.url().host();
-    m_problem = problemOf(info.errorCode());
+    QString description = m_descriptions.take(info.url());
+    if (description.isEmpty())
+        description = info.errorString();
+    showFor(info.url().host(), info.errorCode(), description);
+}
+
+void UnsafeConnectionNotice::showFor(const QString &host, int errorCode, const QString &description)
+{
+    m_problem = problemOf(errorCode);
     m_explanation->setText(BrowserTexts::Unsafe::explanation(host));
     switch (m_problem) {
     case Problem::UntrustedIssuer:
@@ -80,13 +87,9 @@ void UnsafeConnectionNotice::loadingChanged(const QWebEngineLoadingInfo &info)
     case Problem::Revoked:
         m_reason->setText(BrowserTexts::Unsafe::revoked());
         break;
-    case Problem::Other: {
-        QString description = m_descriptions.value(info.url());
-        if (description.isEmpty())
-            description = info.errorString();
+    case Problem::Other:
         m_reason->setText(BrowserTexts::Unsafe::other(description));
         break;
-    }
     }
     m_back->setEnabled(m_page->history()->canGoBack());
     showOverView();

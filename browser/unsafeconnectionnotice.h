@@ -27,6 +27,9 @@ public:
     UnsafeConnectionNotice(QWebEnginePage *page, QWidget *view);
 
     Problem problem() const { return m_problem; }
+    // Takes the page's place, saying why the certificate of host failed: errorCode is
+    // the network error, description the engine's words for it.
+    void showFor(const QString &host, int errorCode, const QString &description);
 
 private:
     void certificateFailed(const QWebEngineCertificateError &error);

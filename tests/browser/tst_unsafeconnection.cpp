@@ -60,6 +60,8 @@ private slots:
     void cleanup();
     void refusedWithTheReason_data();
     void refusedWithTheReason();
+    void wordsForEachProblem_data();
+    void wordsForEachProblem();
     void retryAsksAgain();
     void failingPartLeavesThePage();
     void pageWindowsToo();
@@ -138,6 +140,38 @@ void TestUnsafeConnection::refusedWithTheReason()
     QTest::mouseClick(back, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
     QTRY_VERIFY(!notice()->isVisible());
+}
+
+// Revoked certificates and the rarer errors can't be had from a loopback site: the
+// notice is told of them as the engine would.
+void TestUnsafeConnection::wordsForEachProblem_data()
+{
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("untrusted issuer") << -202 << BrowserTexts::Unsafe::untrustedIssuer();
+    QTest::newRow("out of date") << -201 << BrowserTexts::Unsafe::outOfDate();
+    QTest::newRow("other name") << -200 << BrowserTexts::Unsafe::otherName(QStringLiteral("example.test"));
+    QTest::newRow("revoked") << -206 << BrowserTexts::Unsafe::revoked();
+    QTest::newRow("other") << -207 << BrowserTexts::Unsafe::other(QStringLiteral("net::ERR_CERT_INVALID"));
+}
+
+void TestUnsafeConnection::wordsForEachProblem()
+{
+    QFETCH(int, errorCode);
+    QFETCH(QString, reason);
+
+    notice()->showFor(QStringLiteral("example.test"), errorCode, QStringLiteral("net::ERR_CERT_INVALID"));
+    QVERIFY(notice()->isVisible());
+    const QStringList lines = linesOf(notice());
+    QVERIFY2(lines.contains(reason), qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(BrowserTexts::Unsafe::explanation(QStringLiteral("example.test"))),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    if (!qEnvironmentVariableIsEmpty("ZENTROVA_SHOTS"))
+        m_window->grab().save(
+            qEnvironmentVariable("ZENTROVA_SHOTS") + QLatin1Char('/') +
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) +
+            QStringLiteral(".png"));
 }
 
 void TestUnsafeConnection::retryAsksAgain()
