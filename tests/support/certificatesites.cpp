@@ -1,12 +1,10 @@
 #include "certificatesites.h"
 
-#include "loopbacksocket.h"
+#include "testserver.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 
 #include <cstdlib>
-#include <fcntl.h>
 
 #ifndef CERTIFICATE_SITES_SCRIPT
 #error CERTIFICATE_SITES_SCRIPT must name tests/support/certificate_sites.py
@@ -51,13 +49,7 @@ CertificateSites::CertificateSites()
 CertificateSites::~CertificateSites()
 {
     closeSocket(&m_socket);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.closeWriteChannel();
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-    }
+    stopServerScript(&m_process);
 }
 
 QByteArray CertificateSites::chromiumFlags() const
@@ -89,24 +81,11 @@ bool CertificateSites::start(QString *error)
         return false;
     }
     const int fd = m_socket;
-    m_process.setChildProcessModifier([fd] { ::fcntl(fd, F_SETFD, 0); });
-    m_process.start(QStringLiteral("python3"),
-                    {QStringLiteral(CERTIFICATE_SITES_SCRIPT), QStringLiteral("--workdir"), m_dir.path(),
-                     QStringLiteral("--listen-fd"), QString::number(fd)});
-    if (!m_process.waitForStarted(10000)) {
-        *error = QStringLiteral("certificate sites did not start: ") + m_process.errorString();
+    if (!startServerScript(
+            &m_process, QStringLiteral("certificate sites"), QStringLiteral(CERTIFICATE_SITES_SCRIPT),
+            {QStringLiteral("--workdir"), m_dir.path(), QStringLiteral("--listen-fd"), QString::number(fd)},
+            {fd}, [this] { readOutput(); }, [this] { return m_ready; }, error))
         return false;
-    }
-    QDeadlineTimer deadline(30000);
-    while (!m_ready && !deadline.hasExpired()) {
-        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
-            break;
-        readOutput();
-    }
-    if (!m_ready) {
-        *error = QStringLiteral("certificate sites did not report ready");
-        return false;
-    }
     closeSocket(&m_socket);
     return true;
 }

@@ -1,8 +1,7 @@
 #include "faketwitch.h"
 
-#include "loopbacksocket.h"
+#include "testserver.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
 
@@ -10,7 +9,6 @@
 #error FAKE_TWITCH_SCRIPT must name tests/support/fake_twitch.py
 #endif
 
-#include <fcntl.h>
 #include <unistd.h>
 
 FakeTwitch::FakeTwitch()
@@ -25,13 +23,7 @@ FakeTwitch::~FakeTwitch()
 {
     closeSocket(&m_twitchSocket);
     closeSocket(&m_otherSocket);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.closeWriteChannel();
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-    }
+    stopServerScript(&m_process);
 }
 
 // The server takes these sockets over when it starts; until then connections wait in them.
@@ -49,28 +41,12 @@ bool FakeTwitch::start(QString *error)
         return false;
     }
     const int twitch = m_twitchSocket, other = m_otherSocket;
-    // Only the server inherits the sockets: they are close-on-exec everywhere else.
-    m_process.setChildProcessModifier([twitch, other] {
-        ::fcntl(twitch, F_SETFD, 0);
-        ::fcntl(other, F_SETFD, 0);
-    });
-    m_process.start(QStringLiteral("python3"),
-                    {QStringLiteral(FAKE_TWITCH_SCRIPT), QStringLiteral("--workdir"), m_dir.path(),
-                     QStringLiteral("--listen-fds"), QStringLiteral("%1,%2").arg(twitch).arg(other)});
-    if (!m_process.waitForStarted(10000)) {
-        *error = QStringLiteral("fake site did not start: ") + m_process.errorString();
+    if (!startServerScript(
+            &m_process, QStringLiteral("fake site"), QStringLiteral(FAKE_TWITCH_SCRIPT),
+            {QStringLiteral("--workdir"), m_dir.path(), QStringLiteral("--listen-fds"),
+             QStringLiteral("%1,%2").arg(twitch).arg(other)},
+            {twitch, other}, [this] { readOutput(); }, [this] { return m_ready; }, error))
         return false;
-    }
-    QDeadlineTimer deadline(30000);
-    while (!m_ready && !deadline.hasExpired()) {
-        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
-            break;
-        readOutput();
-    }
-    if (!m_ready) {
-        *error = QStringLiteral("fake site did not report its ports");
-        return false;
-    }
     // The server has its own copies; a server that ends must leave nothing listening.
     closeSocket(&m_twitchSocket);
     closeSocket(&m_otherSocket);
