@@ -6,11 +6,11 @@
 #include "browserhostwindow.h"
 #include "browserpane.h"
 #include "browserprofile.h"
-#include "browsertexts.h"
 #include "certificatesites.h"
 #include "enginetestmain.h"
 #include "faketwitch.h"
 #include "pagescript.h"
+#include "pagetexts.h"
 #include "pagewindow.h"
 #include "tedgebrowser.h"
 #include "unsafeconnectionnotice.h"
@@ -102,11 +102,11 @@ void TestUnsafeConnection::refusedWithTheReason_data()
 
     QTest::newRow("self-signed") << QStringLiteral("self-signed")
                                  << UnsafeConnectionNotice::Problem::UntrustedIssuer
-                                 << BrowserTexts::Unsafe::untrustedIssuer();
+                                 << PageTexts::Unsafe::untrustedIssuer();
     QTest::newRow("expired") << QStringLiteral("expired") << UnsafeConnectionNotice::Problem::OutOfDate
-                             << BrowserTexts::Unsafe::outOfDate();
+                             << PageTexts::Unsafe::outOfDate();
     QTest::newRow("wrong name") << QStringLiteral("wrong-name") << UnsafeConnectionNotice::Problem::OtherName
-                                << BrowserTexts::Unsafe::otherName(QStringLiteral("wrong-name.test"));
+                                << PageTexts::Unsafe::otherName(QStringLiteral("wrong-name.test"));
 }
 
 void TestUnsafeConnection::refusedWithTheReason()
@@ -119,8 +119,8 @@ void TestUnsafeConnection::refusedWithTheReason()
     QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
     QCOMPARE(notice()->problem(), problem);
     const QStringList lines = linesOf(notice());
-    QVERIFY2(lines.contains(BrowserTexts::Unsafe::heading()), qPrintable(lines.join(QLatin1Char('\n'))));
-    QVERIFY2(lines.contains(BrowserTexts::Unsafe::explanation(site + QStringLiteral(".test"))),
+    QVERIFY2(lines.contains(PageTexts::Unsafe::heading()), qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(PageTexts::Unsafe::explanation(site + QStringLiteral(".test"))),
              qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY2(lines.contains(reason), qPrintable(lines.join(QLatin1Char('\n'))));
     // It covers the page's whole area.
