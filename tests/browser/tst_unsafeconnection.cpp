@@ -6,11 +6,11 @@
 #include "browserhostwindow.h"
 #include "browserpane.h"
 #include "browserprofile.h"
-#include "browsertexts.h"
 #include "certificatesites.h"
 #include "enginetestmain.h"
 #include "faketwitch.h"
 #include "pagescript.h"
+#include "pagetexts.h"
 #include "pagewindow.h"
 #include "tedgebrowser.h"
 #include "unsafeconnectionnotice.h"
@@ -104,11 +104,11 @@ void TestUnsafeConnection::refusedWithTheReason_data()
 
     QTest::newRow("self-signed") << QStringLiteral("self-signed")
                                  << UnsafeConnectionNotice::Problem::UntrustedIssuer
-                                 << BrowserTexts::Unsafe::untrustedIssuer();
+                                 << PageTexts::Unsafe::untrustedIssuer();
     QTest::newRow("expired") << QStringLiteral("expired") << UnsafeConnectionNotice::Problem::OutOfDate
-                             << BrowserTexts::Unsafe::outOfDate();
+                             << PageTexts::Unsafe::outOfDate();
     QTest::newRow("wrong name") << QStringLiteral("wrong-name") << UnsafeConnectionNotice::Problem::OtherName
-                                << BrowserTexts::Unsafe::otherName(QStringLiteral("wrong-name.test"));
+                                << PageTexts::Unsafe::otherName(QStringLiteral("wrong-name.test"));
 }
 
 void TestUnsafeConnection::refusedWithTheReason()
@@ -121,8 +121,8 @@ void TestUnsafeConnection::refusedWithTheReason()
     QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
     QCOMPARE(notice()->problem(), problem);
     const QStringList lines = linesOf(notice());
-    QVERIFY2(lines.contains(BrowserTexts::Unsafe::heading()), qPrintable(lines.join(QLatin1Char('\n'))));
-    QVERIFY2(lines.contains(BrowserTexts::Unsafe::explanation(site + QStringLiteral(".test"))),
+    QVERIFY2(lines.contains(PageTexts::Unsafe::heading()), qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.contains(PageTexts::Unsafe::explanation(site + QStringLiteral(".test"))),
              qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY2(lines.contains(reason), qPrintable(lines.join(QLatin1Char('\n'))));
     // It covers the page's whole area.
@@ -149,11 +149,11 @@ void TestUnsafeConnection::wordsForEachProblem_data()
     QTest::addColumn<int>("errorCode");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("untrusted issuer") << -202 << BrowserTexts::Unsafe::untrustedIssuer();
-    QTest::newRow("out of date") << -201 << BrowserTexts::Unsafe::outOfDate();
-    QTest::newRow("other name") << -200 << BrowserTexts::Unsafe::otherName(QStringLiteral("example.test"));
-    QTest::newRow("revoked") << -206 << BrowserTexts::Unsafe::revoked();
-    QTest::newRow("other") << -207 << BrowserTexts::Unsafe::other(QStringLiteral("net::ERR_CERT_INVALID"));
+    QTest::newRow("untrusted issuer") << -202 << PageTexts::Unsafe::untrustedIssuer();
+    QTest::newRow("out of date") << -201 << PageTexts::Unsafe::outOfDate();
+    QTest::newRow("other name") << -200 << PageTexts::Unsafe::otherName(QStringLiteral("example.test"));
+    QTest::newRow("revoked") << -206 << PageTexts::Unsafe::revoked();
+    QTest::newRow("other") << -207 << PageTexts::Unsafe::other(QStringLiteral("net::ERR_CERT_INVALID"));
 }
 
 void TestUnsafeConnection::wordsForEachProblem()
@@ -165,7 +165,7 @@ void TestUnsafeConnection::wordsForEachProblem()
     QVERIFY(notice()->isVisible());
     const QStringList lines = linesOf(notice());
     QVERIFY2(lines.contains(reason), qPrintable(lines.join(QLatin1Char('\n'))));
-    QVERIFY2(lines.contains(BrowserTexts::Unsafe::explanation(QStringLiteral("example.test"))),
+    QVERIFY2(lines.contains(PageTexts::Unsafe::explanation(QStringLiteral("example.test"))),
              qPrintable(lines.join(QLatin1Char('\n'))));
     if (!qEnvironmentVariableIsEmpty("ZENTROVA_SHOTS"))
         m_window->grab().save(

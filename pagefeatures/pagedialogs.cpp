@@ -1,6 +1,6 @@
 #include "pagedialogs.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 
 #include <QAuthenticator>
 #include <QCheckBox>
@@ -113,11 +113,11 @@ bool PageDialogs::ask(Kind kind, const QUrl &origin, const QString &message, con
         return kind == Kind::Leave && m_blocked;
 
     const bool leave = kind == Kind::Leave;
-    QPointer<QDialog> dialog = newDialog(
-        parent, leave ? BrowserTexts::Dialog::leaveTitle() : BrowserTexts::Dialog::title(origin.host()));
+    QPointer<QDialog> dialog =
+        newDialog(parent, leave ? PageTexts::Dialog::leaveTitle() : PageTexts::Dialog::title(origin.host()));
     dialog->setObjectName(QStringLiteral("pageDialog"));
     auto *layout = new QVBoxLayout(dialog);
-    QLabel *text = plainLabel(leave ? BrowserTexts::Dialog::leaveText() : message, dialog);
+    QLabel *text = plainLabel(leave ? PageTexts::Dialog::leaveText() : message, dialog);
     text->setObjectName(QStringLiteral("message"));
     text->setMinimumWidth(narrowest);
     text->setMaximumWidth(widest);
@@ -134,13 +134,13 @@ bool PageDialogs::ask(Kind kind, const QUrl &origin, const QString &message, con
     }
     QCheckBox *stop = nullptr;
     if (!leave && m_shown > 0) {
-        stop = new QCheckBox(BrowserTexts::Dialog::stopDialogs(), dialog);
+        stop = new QCheckBox(PageTexts::Dialog::stopDialogs(), dialog);
         stop->setObjectName(QStringLiteral("stopDialogs"));
-        stop->setAccessibleName(BrowserTexts::Dialog::stopDialogs());
+        stop->setAccessibleName(PageTexts::Dialog::stopDialogs());
         layout->addWidget(stop);
     }
-    const QString acceptText = leave ? BrowserTexts::Dialog::leave() : BrowserTexts::Dialog::ok();
-    const QString rejectText = kind == Kind::Alert ? QString() : BrowserTexts::Dialog::cancel();
+    const QString acceptText = leave ? PageTexts::Dialog::leave() : PageTexts::Dialog::ok();
+    const QString rejectText = kind == Kind::Alert ? QString() : PageTexts::Dialog::cancel();
     layout->addWidget(addButtons(dialog, acceptText, rejectText));
     if (input)
         input->setFocus();
@@ -168,12 +168,12 @@ bool PageDialogs::ask(Kind kind, const QUrl &origin, const QString &message, con
 
 void PageDialogs::signIn(const QUrl &url, QAuthenticator *authenticator)
 {
-    askSignIn(BrowserTexts::SignIn::siteText(url.host(), authenticator->realm()), authenticator);
+    askSignIn(PageTexts::SignIn::siteText(url.host(), authenticator->realm()), authenticator);
 }
 
 void PageDialogs::proxySignIn(QAuthenticator *authenticator, const QString &proxyHost)
 {
-    askSignIn(BrowserTexts::SignIn::proxyText(proxyHost), authenticator);
+    askSignIn(PageTexts::SignIn::proxyText(proxyHost), authenticator);
 }
 
 bool PageDialogs::askSignIn(const QString &text, QAuthenticator *authenticator)
@@ -183,7 +183,7 @@ bool PageDialogs::askSignIn(const QString &text, QAuthenticator *authenticator)
         *authenticator = QAuthenticator();
         return false;
     }
-    QPointer<QDialog> dialog = newDialog(parent, BrowserTexts::SignIn::title());
+    QPointer<QDialog> dialog = newDialog(parent, PageTexts::SignIn::title());
     dialog->setObjectName(QStringLiteral("signInDialog"));
     auto *layout = new QVBoxLayout(dialog);
     QLabel *label = plainLabel(text, dialog);
@@ -195,15 +195,15 @@ bool PageDialogs::askSignIn(const QString &text, QAuthenticator *authenticator)
     auto *form = new QFormLayout;
     auto *user = new QLineEdit(authenticator->user(), dialog);
     user->setObjectName(QStringLiteral("userName"));
-    user->setAccessibleName(BrowserTexts::SignIn::userName());
+    user->setAccessibleName(PageTexts::SignIn::userName());
     auto *password = new QLineEdit(dialog);
     password->setObjectName(QStringLiteral("password"));
-    password->setAccessibleName(BrowserTexts::SignIn::password());
+    password->setAccessibleName(PageTexts::SignIn::password());
     password->setEchoMode(QLineEdit::Password);
-    form->addRow(BrowserTexts::SignIn::userName(), user);
-    form->addRow(BrowserTexts::SignIn::password(), password);
+    form->addRow(PageTexts::SignIn::userName(), user);
+    form->addRow(PageTexts::SignIn::password(), password);
     layout->addLayout(form);
-    layout->addWidget(addButtons(dialog, BrowserTexts::SignIn::signIn(), BrowserTexts::SignIn::cancel()));
+    layout->addWidget(addButtons(dialog, PageTexts::SignIn::signIn(), PageTexts::SignIn::cancel()));
     user->setFocus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -1,17 +1,17 @@
 #include "crashnotice.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 CrashNotice::CrashNotice(QWebEnginePage *page, QWidget *view)
-    : PageNotice(BrowserTexts::Crash::heading(), view),
+    : PageNotice(PageTexts::Crash::heading(), view),
       m_reason(addLine())
 {
     setObjectName(QStringLiteral("crashNotice"));
     m_reason->setForegroundRole(QPalette::PlaceholderText);
-    QPushButton *reload = addButton(BrowserTexts::Crash::reload(), BrowserTexts::Crash::reloadName());
+    QPushButton *reload = addButton(PageTexts::Crash::reload(), PageTexts::Crash::reloadName());
     reload->setObjectName(QStringLiteral("crashReload"));
 
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &CrashNotice::rendererEnded);
@@ -25,13 +25,13 @@ void CrashNotice::rendererEnded(QWebEnginePage::RenderProcessTerminationStatus s
     case QWebEnginePage::NormalTerminationStatus:
         return;
     case QWebEnginePage::KilledTerminationStatus:
-        m_reason->setText(BrowserTexts::Crash::killed());
+        m_reason->setText(PageTexts::Crash::killed());
         break;
     case QWebEnginePage::CrashedTerminationStatus:
-        m_reason->setText(BrowserTexts::Crash::crashed());
+        m_reason->setText(PageTexts::Crash::crashed());
         break;
     case QWebEnginePage::AbnormalTerminationStatus:
-        m_reason->setText(BrowserTexts::Crash::abnormal(exitCode));
+        m_reason->setText(PageTexts::Crash::abnormal(exitCode));
         break;
     }
     showOverView();

@@ -93,7 +93,7 @@ public:
     QMenu *menu() const { return m_menu; }
 
 signals:
-    // Items the page itself can't do; the window holding the pane does them.
+    // Items the page itself can't do; whoever holds the menu does them.
     void printRequested();
     // Comes right before the engine is told to inspect the element, so the tools'
     // window can be there to show it.

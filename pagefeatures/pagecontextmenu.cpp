@@ -1,6 +1,6 @@
 #include "pagecontextmenu.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,7 +14,7 @@ using Context = PageContextMenu::Context;
 using Item = PageContextMenu::Item;
 using Media = PageContextMenu::Context::Media;
 using R = QWebEngineContextMenuRequest;
-namespace Menu = BrowserTexts::Menu;
+namespace Menu = PageTexts::Menu;
 
 // The engine's action behind an item; NoWebAction for those the engine has none for.
 QWebEnginePage::WebAction webAction(Command command)

@@ -1,6 +1,6 @@
 #include "fullscreenmode.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 #include "screengeometry.h"
 
 #include <QApplication>
@@ -68,7 +68,7 @@ void FullScreenMode::enter()
 void FullScreenMode::showExitHint()
 {
     delete m_hint;
-    m_hint = new QLabel(BrowserTexts::FullScreen::exitHint(), m_pageArea);
+    m_hint = new QLabel(PageTexts::FullScreen::exitHint(), m_pageArea);
     m_hint->setObjectName(QStringLiteral("fullScreenHint"));
     m_hint->setAccessibleName(m_hint->text());
     QFont font = m_hint->font();

@@ -1,6 +1,6 @@
 #include "devtoolswindow.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -62,5 +62,5 @@ void DevToolsWindow::updateTitle()
 {
     if (!m_inspected)
         return;
-    setWindowTitle(BrowserTexts::DevTools::title(m_inspected->title()));
+    setWindowTitle(PageTexts::DevTools::title(m_inspected->title()));
 }

@@ -1,6 +1,6 @@
 #include "unsafeconnectionnotice.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,15 +26,15 @@ UnsafeConnectionNotice::Problem UnsafeConnectionNotice::problemOf(int errorCode)
 }
 
 UnsafeConnectionNotice::UnsafeConnectionNotice(QWebEnginePage *page, QWidget *view)
-    : PageNotice(BrowserTexts::Unsafe::heading(), view),
+    : PageNotice(PageTexts::Unsafe::heading(), view),
       m_page(page),
       m_explanation(addLine()),
       m_reason(addLine())
 {
     setObjectName(QStringLiteral("unsafeConnectionNotice"));
-    m_back = addButton(BrowserTexts::Unsafe::back(), BrowserTexts::Unsafe::backName());
+    m_back = addButton(PageTexts::Unsafe::back(), PageTexts::Unsafe::backName());
     m_back->setObjectName(QStringLiteral("unsafeBack"));
-    QPushButton *retry = addButton(BrowserTexts::Unsafe::retry(), BrowserTexts::Unsafe::retryName());
+    QPushButton *retry = addButton(PageTexts::Unsafe::retry(), PageTexts::Unsafe::retryName());
     retry->setObjectName(QStringLiteral("unsafeRetry"));
 
     connect(page, &QWebEnginePage::certificateError, this, &UnsafeConnectionNotice::certificateFailed);
@@ -73,22 +73,22 @@ void UnsafeConnectionNotice::loadingChanged(const QWebEngineLoadingInfo &info)
 void UnsafeConnectionNotice::showFor(const QString &host, int errorCode, const QString &description)
 {
     m_problem = problemOf(errorCode);
-    m_explanation->setText(BrowserTexts::Unsafe::explanation(host));
+    m_explanation->setText(PageTexts::Unsafe::explanation(host));
     switch (m_problem) {
     case Problem::UntrustedIssuer:
-        m_reason->setText(BrowserTexts::Unsafe::untrustedIssuer());
+        m_reason->setText(PageTexts::Unsafe::untrustedIssuer());
         break;
     case Problem::OutOfDate:
-        m_reason->setText(BrowserTexts::Unsafe::outOfDate());
+        m_reason->setText(PageTexts::Unsafe::outOfDate());
         break;
     case Problem::OtherName:
-        m_reason->setText(BrowserTexts::Unsafe::otherName(host));
+        m_reason->setText(PageTexts::Unsafe::otherName(host));
         break;
     case Problem::Revoked:
-        m_reason->setText(BrowserTexts::Unsafe::revoked());
+        m_reason->setText(PageTexts::Unsafe::revoked());
         break;
     case Problem::Other:
-        m_reason->setText(BrowserTexts::Unsafe::other(description));
+        m_reason->setText(PageTexts::Unsafe::other(description));
         break;
     }
     m_back->setEnabled(m_page->history()->canGoBack());

@@ -1,6 +1,6 @@
-#include "browsertexts.h"
+#include "pagetexts.h"
 
-namespace BrowserTexts {
+namespace PageTexts {
 
 namespace {
 QString mediaWord(bool video)
@@ -352,9 +352,10 @@ QString heading()
 
 QString explanation(const QString &host)
 {
-    return QStringLiteral("%1 との接続が安全ではないため、あなたの情報を守るためにページを表示しませんでした。"
-                          "第三者がこのサイトとのやり取りを盗み見たり書き換えたりしようとしている"
-                          "可能性があります。")
+    return QStringLiteral(
+               "%1 との接続が安全ではないため、あなたの情報を守るためにページを表示しませんでした。"
+               "第三者がこのサイトとのやり取りを盗み見たり書き換えたりしようとしている"
+               "可能性があります。")
         .arg(host);
 }
 
@@ -371,7 +372,8 @@ QString outOfDate()
 
 QString otherName(const QString &host)
 {
-    return QStringLiteral("このサイトの証明書は %1 のものではなく、別の名前のサイトのために作られたものです。")
+    return QStringLiteral(
+               "このサイトの証明書は %1 のものではなく、別の名前のサイトのために作られたものです。")
         .arg(host);
 }
 
@@ -438,4 +440,4 @@ QString pdfFailed(const QString &file)
 }
 } // namespace Print
 
-} // namespace BrowserTexts
+} // namespace PageTexts

@@ -1,6 +1,6 @@
 #include "pageprinter.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -74,9 +74,9 @@ void PagePrinter::end(bool success)
     m_printer.reset();
     if (!success && m_window) {
         auto *box =
-            new QMessageBox(QMessageBox::Warning, BrowserTexts::Print::title(),
-                            file.isEmpty() ? BrowserTexts::Print::printFailed()
-                                           : BrowserTexts::Print::pdfFailed(QDir::toNativeSeparators(file)),
+            new QMessageBox(QMessageBox::Warning, PageTexts::Print::title(),
+                            file.isEmpty() ? PageTexts::Print::printFailed()
+                                           : PageTexts::Print::pdfFailed(QDir::toNativeSeparators(file)),
                             QMessageBox::Ok, m_window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();

@@ -2,11 +2,11 @@
 
 #include <QString>
 
-// Every word the browser layer puts in front of the user, in one place: the page's context
-// menu, its dialogs and the sign-in prompt (where the engine has English ones of its own,
-// and Qt ships no Japanese catalogue for it), and the find bar, the crash notice, the
-// developer tools' window, the fullscreen hint and printing.
-namespace BrowserTexts {
+// Every word the page's features put in front of the user, in one place: the page's
+// context menu, its dialogs and the sign-in prompt (where the engine has English ones of
+// its own, and Qt ships no Japanese catalogue for it), and the find bar, the crash and
+// unsafe connection notices, the developer tools' window, the fullscreen hint and printing.
+namespace PageTexts {
 
 // The page's context menu, in the order a browser shows its items.
 namespace Menu {
@@ -131,4 +131,4 @@ QString printFailed();
 QString pdfFailed(const QString &file);
 } // namespace Print
 
-} // namespace BrowserTexts
+} // namespace PageTexts

@@ -1,6 +1,6 @@
 #include "findbar.h"
 
-#include "browsertexts.h"
+#include "pagetexts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,40 +22,40 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *parent)
       m_page(page)
 {
     setObjectName(QStringLiteral("findBar"));
-    setAccessibleName(BrowserTexts::Find::barName());
+    setAccessibleName(PageTexts::Find::barName());
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("findField"));
-    m_field->setPlaceholderText(BrowserTexts::Find::field());
-    m_field->setAccessibleName(BrowserTexts::Find::field());
+    m_field->setPlaceholderText(PageTexts::Find::field());
+    m_field->setAccessibleName(PageTexts::Find::field());
     m_field->setClearButtonEnabled(true);
     m_field->installEventFilter(this);
     m_field->setMaximumWidth(fieldMaxWidth);
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
-    m_count->setAccessibleName(BrowserTexts::Find::countName());
-    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(BrowserTexts::Find::widestCount()));
+    m_count->setAccessibleName(PageTexts::Find::countName());
+    m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(PageTexts::Find::widestCount()));
 
     // Tool buttons take no focus on a click, so typing carries on in the field.
     auto *previous = new QToolButton(this);
     previous->setObjectName(QStringLiteral("findPrevious"));
-    previous->setText(BrowserTexts::Find::previous());
-    previous->setToolTip(BrowserTexts::Find::previousTip());
-    previous->setAccessibleName(BrowserTexts::Find::previous());
+    previous->setText(PageTexts::Find::previous());
+    previous->setToolTip(PageTexts::Find::previousTip());
+    previous->setAccessibleName(PageTexts::Find::previous());
     auto *next = new QToolButton(this);
     next->setObjectName(QStringLiteral("findNext"));
-    next->setText(BrowserTexts::Find::next());
-    next->setToolTip(BrowserTexts::Find::nextTip());
-    next->setAccessibleName(BrowserTexts::Find::next());
+    next->setText(PageTexts::Find::next());
+    next->setToolTip(PageTexts::Find::nextTip());
+    next->setAccessibleName(PageTexts::Find::next());
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("findClose"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
-    close->setToolTip(BrowserTexts::Find::closeTip());
-    close->setAccessibleName(BrowserTexts::Find::close());
+    close->setToolTip(PageTexts::Find::closeTip());
+    close->setAccessibleName(PageTexts::Find::close());
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 3, 4, 3);
@@ -132,9 +132,9 @@ void FindBar::showResult(const QWebEngineFindTextResult &result)
     if (isHidden() || m_field->text().isEmpty())
         return;
     if (result.numberOfMatches() == 0)
-        m_count->setText(BrowserTexts::Find::noMatch());
+        m_count->setText(PageTexts::Find::noMatch());
     else
-        m_count->setText(BrowserTexts::Find::count(result.activeMatch(), result.numberOfMatches()));
+        m_count->setText(PageTexts::Find::count(result.activeMatch(), result.numberOfMatches()));
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
