@@ -8,6 +8,10 @@
 #   test: as root (as CI runs it) or from your own account: installs what the tests
 #         need too, builds, and runs every test with CTest. GUI tests start their own
 #         X server (Xvfb) or headless Wayland compositor (sway), so no display is needed.
+#   packages run|test: as root, only installs what run or test needs (what the others
+#         ask a user without sudo to run as root).
+# On Debian 13 the web engine comes from trixie-backports (a newer Chromium than
+# Debian 13's own); ZENTROVA_BACKPORTS=no keeps Debian 13's own engine.
 # ZENTROVA_WERROR=ON in the environment turns compiler warnings into errors (CI does).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,9 +20,14 @@ here=$PWD
 say() { echo "setup: $*" >&2; }
 
 mode=${1:-}
+only_packages=0
+if [ "$mode" = packages ]; then
+    only_packages=1
+    mode=${2:-}
+fi
 case "$mode" in
     run|test) ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|packages run|packages test" >&2; exit 2 ;;
 esac
 
 build_packages=(
@@ -36,9 +45,38 @@ test_packages=(
 packages=("${build_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
+
+# Debian 13's own engine is Chromium 122 with security fixes up to 132; trixie-backports
+# carries a newer one, built for the same Qt, so only the engine's packages come from there.
+backports=
+if [ "$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")" = trixie ]; then
+    case "${ZENTROVA_BACKPORTS:-yes}" in
+    no | off | false | 0) say "ZENTROVA_BACKPORTS=$ZENTROVA_BACKPORTS: going on with Debian 13's own web engine" ;;
+    *) backports=trixie-backports ;;
+    esac
+fi
+# The engine's packages require each other's exact version, so all of them move together:
+# these, and any other of the engine's packages already installed.
+engine_packages=(
+    qt6-webengine-dev libqt6webenginecore6-bin libqt6webenginecore6 libqt6webengine6-data
+    libqt6webenginewidgets6 libqt6webenginequick6 qml6-module-qtwebengine
+    qml6-module-qtwebengine-controlsdelegates qt6-webengine-dev-tools
+    libqt6pdf6 libqt6pdfquick6 qml6-module-qtquick-pdf qt6-image-formats-plugin-pdf
+)
+engine_missing=()
+if [ -n "$backports" ]; then
+    for p in "${engine_packages[@]}" $(dpkg-query -W -f='${source:Package} ${Package} ${Status}\n' 2> /dev/null |
+        awk '$1 == "qt6-webengine" && / ok installed$/ { print $2 }'); do
+        [[ " ${engine_missing[*]} " == *" $p "* ]] && continue
+        [[ "$(dpkg-query -W -f='${Version}' "$p" 2> /dev/null)" == *~bpo* ]] || engine_missing+=("$p")
+    done
+fi
+
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    [ ${#engine_missing[@]} -gt 0 ] && [[ " ${engine_packages[*]} " == *" $p "* ]] && continue
+    installed "$p" || missing+=("$p")
 done
 
 as_root=0
@@ -55,26 +93,100 @@ sudo_allowed() {
     [ -t 0 ] && [[ " $(id -nG) " == *" sudo "* ]]
 }
 
+backports_source=/etc/apt/sources.list.d/zentrova-trixie-backports.sources
+apt_sources=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+
+names_backports() { grep -Eqs '^[^#]*[[:space:]]trixie-backports([[:space:]]|$)' "${apt_sources[@]}"; }
+
+# The mirror apt already takes Debian 13 from: the first source for trixie itself, in
+# deb822 (.sources) or one-line format.
+trixie_mirror() {
+    {
+        awk 'FNR == 1 || !NF { uri = ""; suite = 0 }
+             $1 == "URIs:" { uri = $2 }
+             $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == "trixie") suite = 1 }
+             uri != "" && suite { print uri; uri = "" }' /etc/apt/sources.list.d/*.sources
+        awk '$1 == "deb" { for (i = 2; i < NF; i++) if ($i ~ /^[a-z+]+:\/\//) { if ($(i + 1) == "trixie") print $i; break } }' \
+            /etc/apt/sources.list /etc/apt/sources.list.d/*.list
+    } 2> /dev/null | head -n 1 || true
+}
+
+# As root, or through sudo when the arguments are "sudo": adds trixie-backports to apt's
+# sources when they name none, and installs what is missing, the engine from backports.
+# Where backports can't be had it goes on with Debian 13's own engine, and leaves no
+# source of its own behind.
+install_as_root() {
+    local added=0 mirror
+    if [ ${#engine_missing[@]} -gt 0 ] && ! names_backports; then
+        mirror=$(trixie_mirror)
+        if [ -z "$mirror" ]; then
+            say "apt's sources name no Debian mirror for trixie to take trixie-backports from: going on with Debian 13's own web engine"
+            backports=
+        else
+            printf 'Types: deb\nURIs: %s\nSuites: trixie-backports\nComponents: main\n' "$mirror" |
+                "$@" tee "$backports_source" > /dev/null || return 1
+            say "added $backports_source (trixie-backports from $mirror), for a newer web engine than Debian 13's own; only the engine's packages come from it"
+            added=1
+        fi
+    fi
+    if ! "$@" apt-get update && [ $added = 0 ]; then
+        return 1
+    fi
+    if [ -n "$backports" ] && [ ${#engine_missing[@]} -gt 0 ]; then
+        if apt-cache madison libqt6webenginecore6 2> /dev/null | grep -q " $backports/" &&
+            "$@" apt-get install -y --no-install-recommends "${missing[@]}" "${engine_missing[@]/%//$backports}"; then
+            return 0
+        fi
+        say "the web engine could not be had from $backports: going on with Debian 13's own web engine"
+        [ $added = 1 ] && "$@" rm -f "$backports_source"
+        backports=
+        missing=()
+        for p in "${packages[@]}"; do
+            installed "$p" || missing+=("$p")
+        done
+    fi
+    [ ${#missing[@]} -eq 0 ] || "$@" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
 install_missing() {
-    [ ${#missing[@]} -eq 0 ] && return 0
+    [ ${#missing[@]} -eq 0 ] && [ ${#engine_missing[@]} -eq 0 ] && return 0
     local install=(apt-get install -y --no-install-recommends "${missing[@]}")
     if [ $as_root = 1 ]; then
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update
-        "${install[@]}"
+        install_as_root
         return
     fi
-    say "these packages are missing: ${missing[*]}"
+    [ ${#missing[@]} -gt 0 ] && say "these packages are missing: ${missing[*]}"
+    [ ${#engine_missing[@]} -gt 0 ] && say "the web engine is to come from $backports: ${engine_missing[*]}"
     if sudo_allowed; then
         say "installing them with sudo"
-        if sudo apt-get update && sudo "${install[@]}"; then
+        if install_as_root sudo; then
             return 0
         fi
         say "sudo did not install them"
     fi
     say "install them as root, then run this again:"
-    echo "    su -c 'apt-get update && ${install[*]}'" >&2
+    if [ ${#engine_missing[@]} -gt 0 ]; then
+        # Adding the source and going without it where it fails takes more than one line.
+        echo "    su -c 'bash $(printf %q "$here/setup.sh") packages $mode'" >&2
+        say "(or keep Debian 13's own web engine: ZENTROVA_BACKPORTS=no bash setup.sh $mode)"
+    else
+        echo "    su -c 'apt-get update && ${install[*]}'" >&2
+    fi
     exit 1
+}
+
+# The engine the program was built against: the package's version (the library file keeps
+# Qt's name), and the Chromium releases the library names, its own and its fixes' level.
+say_engine() {
+    local version library chromium
+    version=$(dpkg-query -W -f='${Version}' libqt6webenginecore6 2> /dev/null) || return 0
+    library=$(dpkg -L libqt6webenginecore6 2> /dev/null | grep '/libQt6WebEngineCore\.so\.6\.[0-9.]*$' | head -n 1) || true
+    chromium=
+    [ -z "$library" ] ||
+        chromium=$(grep -aoE '(^|[^0-9.])[1-9][0-9]{2}\.0\.[0-9]{4}\.[0-9]{1,3}' "$library" | tr -dc '0-9.\n' | sort -uV |
+            sed -n '1{s/^/Chromium /;h};2,${s/^/, security fixes up to Chromium /;H};${x;s/\n//gp}') || true
+    say "built against Qt WebEngine ${version%%[+-]*} (package $version${chromium:+; $chromium})"
 }
 
 # A build an earlier run as root left behind cannot be built in or saved to by the
@@ -97,6 +209,11 @@ check_writable() {
 
 install_missing
 
+if [ $only_packages = 1 ]; then
+    say "installed what \`setup.sh $mode\` needs."
+    exit 0
+fi
+
 if [ "$mode" = run ] && [ -n "$for_user" ]; then
     # An earlier run as root, as this script once asked, left the build and the
     # settings file beside the program to root; they are the user's.
@@ -114,6 +231,8 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTROVA_WERROR="${ZENTROVA_WERROR:-OFF}"
 cmake --build build -j"$(nproc)"
+
+say_engine
 
 if [ "$mode" = test ]; then
     cd build

@@ -3,7 +3,7 @@
 #include "permissionstore.h"
 
 namespace {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 SiteFeature toSiteFeature(QWebEnginePermission::PermissionType type)
 {
     using T = QWebEnginePermission::PermissionType;
@@ -63,7 +63,7 @@ PermissionRequests::PermissionRequests(QWebEnginePage *page, PermissionStore *st
       m_page(page),
       m_store(store)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     connect(page, &QWebEnginePage::permissionRequested, this, [this](QWebEnginePermission permission) {
         received({permission.origin(), toSiteFeature(permission.permissionType()), permission});
     });
@@ -98,7 +98,7 @@ void PermissionRequests::answer(const PermissionRequest &request, bool granted)
 
 void PermissionRequests::apply(const PermissionRequest &request, bool granted)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (granted)
         request.permission.grant();
     else

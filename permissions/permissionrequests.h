@@ -6,8 +6,10 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QtGlobal>
+// The engine's own version: Debian 13's backported engine is newer than its Qt.
+#include <QtWebEngineCore/qtwebenginecoreversion.h>
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
 #endif
 
@@ -17,7 +19,7 @@ class PermissionStore;
 struct PermissionRequest {
     QUrl origin;
     SiteFeature feature = SiteFeature::Unknown;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QWebEnginePermission permission;
 #else
     QWebEnginePage::Feature qtFeature = QWebEnginePage::Notifications;

@@ -1,6 +1,7 @@
 #include "permissionstore.h"
 
 #include <QWebEngineProfile>
+#include <QtWebEngineCore/qtwebenginecoreversion.h>
 
 namespace {
 QString key(const QUrl &origin, SiteFeature feature)
@@ -15,7 +16,7 @@ PermissionStore::PermissionStore(QObject *parent)
 
 void PermissionStore::keepAnswersIn([[maybe_unused]] QWebEngineProfile *profile)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if QTWEBENGINECORE_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     profile->setPersistentPermissionsPolicy(QWebEngineProfile::PersistentPermissionsPolicy::StoreInMemory);
 #endif
 }

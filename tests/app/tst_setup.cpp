@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,12 +38,26 @@ enum class Who { Root, User, ThroughSudo };
 enum class Sudo { Absent, Allowed, Refused };
 
 // Every stand-in logs "<what it was asked> [<uid>]"; the test reads uid 0 as root.
+// Every package is installed but those STUB_MISSING names; the engine's are at
+// STUB_ENGINE_VERSION (from backports unless a row says otherwise).
 const char dpkgQueryStub[] = R"(#!/bin/bash
 for p in ${STUB_MISSING:-}; do [ "$p" = "${!#}" ] && exit 1; done
-printf 'install ok installed'
+case "$*" in
+*'${Version}'*) printf '%s' "${STUB_ENGINE_VERSION:-6.10.2+dfsg-3~bpo13+1}" ;;
+*'${Status}'*) printf 'install ok installed' ;;
+esac
 )";
 const char aptGetStub[] = R"(#!/bin/bash
 echo "apt-get $* [$(id -u)]" >> "$STUB_LOG"
+[ "$1" != update ] || [ -z "${STUB_UPDATE_FAILS:-}" ] || exit 100
+)";
+// The package lists offer the engine from trixie-backports when STUB_BACKPORTS says so.
+// (No "//" in these texts: moc would read a comment into them.)
+const char aptCacheStub[] = R"(#!/bin/bash
+echo "libqt6webenginecore6 | 6.8.2+dfsg-4 | apt-mirror.invalid/debian trixie/main amd64 Packages"
+[ -n "${STUB_BACKPORTS:-}" ] &&
+    echo "libqt6webenginecore6 | 6.10.2+dfsg-3~bpo13+1 | apt-mirror.invalid/debian trixie-backports/main amd64 Packages"
+exit 0
 )";
 // Allows what it is asked only where the row lets this user use sudo.
 const char sudoStub[] = R"(#!/bin/bash
@@ -99,6 +116,8 @@ private slots:
     void accountsAndSandbox_data();
     void accountsAndSandbox();
     void runStartsTheRealProgramSandboxed();
+    void debian13EngineFromBackports_data();
+    void debian13EngineFromBackports();
 
 private:
     struct Row {
@@ -177,7 +196,7 @@ TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
     const QList<QPair<QString, const char *>> standIns = {
         {QStringLiteral("dpkg-query"), dpkgQueryStub}, {QStringLiteral("apt-get"), aptGetStub},
         {QStringLiteral("cmake"), cmakeStub},          {QStringLiteral("ctest"), ctestStub},
-        {QStringLiteral("zentrova"), programStub},
+        {QStringLiteral("zentrova"), programStub},     {QStringLiteral("apt-cache"), aptCacheStub},
     };
     for (const auto &[name, text] : standIns)
         ok = writeFile(QDir(stubs).filePath(name), text, executable) && ok;
@@ -188,7 +207,7 @@ TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
     row.env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
     for (const QString &name :
          {QStringLiteral("SUDO_USER"), QStringLiteral("SUDO_UID"), QStringLiteral("SUDO_GID"),
-          QStringLiteral("SUDO_COMMAND"), QStringLiteral("DISPLAY")})
+          QStringLiteral("SUDO_COMMAND"), QStringLiteral("DISPLAY"), QStringLiteral("ZENTROVA_BACKPORTS")})
         row.env.remove(name);
     row.env.insert(QStringLiteral("PATH"),
                    stubs + QLatin1Char(':') + m_withoutSudo + QStringLiteral(":/usr/sbin:/sbin"));
@@ -340,6 +359,158 @@ void TestSetup::accountsAndSandbox()
         QFile kept(leftBehind);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("[Items]\nName=kept,\n"));
+    }
+}
+
+// On Debian 13 the engine comes from trixie-backports, from the mirror apt already uses,
+// and nothing else does; where that can't be, or the user declines, Debian 13's own.
+// Each row sees a Debian 13 os-release and apt configuration of its own, bound over the
+// machine's in a mount namespace of the script's own.
+void TestSetup::debian13EngineFromBackports_data()
+{
+    QTest::addColumn<QString>("sourcesFile"); // under /etc/apt
+    QTest::addColumn<QString>("sourcesText");
+    QTest::addColumn<QStringList>("command"); // setup.sh's arguments
+    QTest::addColumn<bool>("asUser");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QStringList>("expectedLog");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("sourceLeft"); // the backports source the script leaves
+
+    // The security archive first: the mirror to use is the one of trixie itself.
+    const QString deb822 = QStringLiteral("Types: deb\nURIs: http://security-mirror.invalid/debian-security\n"
+                                          "Suites: trixie-security\nComponents: main\n\n"
+                                          "Types: deb\nURIs: http://apt-mirror.invalid/debian\n"
+                                          "Suites: trixie trixie-updates\nComponents: main\n");
+    const QString oneLineWithBackports =
+        QStringLiteral("deb http://apt-mirror.invalid/debian trixie main\n"
+                       "deb http://apt-mirror.invalid/debian trixie-backports main\n");
+    const QString debianSources = QStringLiteral("sources.list.d/debian.sources");
+    const QString sourcesList = QStringLiteral("sources.list");
+    const QString added = QStringLiteral("Types: deb\nURIs: http://apt-mirror.invalid/debian\n"
+                                         "Suites: trixie-backports\nComponents: main\n");
+    const QString addedSay = QStringLiteral("added /etc/apt/sources.list.d/zentrova-trixie-backports.sources "
+                                            "(trixie-backports from http://apt-mirror.invalid/debian)");
+    const QString ownEngine = QStringLiteral("going on with Debian 13's own web engine");
+    // Every package of the engine, as they require each other's exact version.
+    QStringList engine;
+    for (const char *name :
+         {"qt6-webengine-dev", "libqt6webenginecore6-bin", "libqt6webenginecore6", "libqt6webengine6-data",
+          "libqt6webenginewidgets6", "libqt6webenginequick6", "qml6-module-qtwebengine",
+          "qml6-module-qtwebengine-controlsdelegates", "qt6-webengine-dev-tools", "libqt6pdf6",
+          "libqt6pdfquick6", "qml6-module-qtquick-pdf", "qt6-image-formats-plugin-pdf"})
+        engine << QLatin1String(name) + QStringLiteral("/trixie-backports");
+    const QString install = QStringLiteral("apt-get install -y --no-install-recommends qt6-wayland");
+    const QString installWithEngine = install + QLatin1Char(' ') + engine.join(QLatin1Char(' '));
+    const QStringList packagesTest = {QStringLiteral("packages"), QStringLiteral("test")};
+    const QStringList run = {QStringLiteral("run")};
+    const QStringList oldEngine = {QStringLiteral("STUB_ENGINE_VERSION=6.8.2+dfsg-4"),
+                                   QStringLiteral("STUB_MISSING=qt6-wayland")};
+    const QStringList offered = oldEngine + QStringList {QStringLiteral("STUB_BACKPORTS=1")};
+
+    QTest::newRow("root, no backports source")
+        << debianSources << deb822 << packagesTest << false << offered
+        << QStringList {"apt-get update [root]", installWithEngine + " [root]"} << 0 << QStringList {addedSay}
+        << added;
+    QTest::newRow("root, backports already named")
+        << sourcesList << oneLineWithBackports << packagesTest << false << offered
+        << QStringList {"apt-get update [root]", installWithEngine + " [root]"} << 0 << QStringList()
+        << QString();
+    QTest::newRow("root, mirror does not answer")
+        << debianSources << deb822 << packagesTest << false
+        << oldEngine + QStringList {QStringLiteral("STUB_UPDATE_FAILS=1")}
+        << QStringList {"apt-get update [root]", install + " [root]"} << 0
+        << QStringList {addedSay, "could not be had from trixie-backports: " + ownEngine} << QString();
+    QTest::newRow("root, backports without the engine")
+        << debianSources << deb822 << packagesTest << false << oldEngine
+        << QStringList {"apt-get update [root]", install + " [root]"} << 0
+        << QStringList {"could not be had from trixie-backports: " + ownEngine} << QString();
+    QTest::newRow("root, declined") << debianSources << deb822 << packagesTest << false
+                                    << offered + QStringList {QStringLiteral("ZENTROVA_BACKPORTS=no")}
+                                    << QStringList {"apt-get update [root]", install + " [root]"} << 0
+                                    << QStringList {"ZENTROVA_BACKPORTS=no: " + ownEngine} << QString();
+    QTest::newRow("root, engine from backports already") << debianSources << deb822 << packagesTest << false
+                                                         << QStringList {QStringLiteral("STUB_BACKPORTS=1")}
+                                                         << QStringList() << 0 << QStringList() << QString();
+    QTest::newRow("user, sudo allowed")
+        << debianSources << deb822 << run << true
+        << offered + QStringList {QStringLiteral("STUB_SUDO=allowed")}
+        << QStringList {"sudo -n true [user]",
+                        "sudo tee /etc/apt/sources.list.d/zentrova-trixie-backports.sources [user]",
+                        "sudo apt-get update [user]",
+                        "sudo " + installWithEngine + " [user]",
+                        "cmake -S [user]",
+                        "cmake --build [user]",
+                        "zentrova with sandbox on [user]"}
+        << 0 << QStringList {addedSay, "built against Qt WebEngine "} << QString();
+    QTest::newRow("user, sudo not allowed")
+        << debianSources << deb822 << run << true << offered << QStringList {"sudo -n true [user]"} << 1
+        << QStringList {"/setup.sh packages run'", "ZENTROVA_BACKPORTS=no"} << QString();
+}
+
+void TestSetup::debian13EngineFromBackports()
+{
+    QFETCH(QString, sourcesFile);
+    QFETCH(QString, sourcesText);
+    QFETCH(QStringList, command);
+    QFETCH(bool, asUser);
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, expectedLog);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    QFETCH(QString, sourceLeft);
+    if (::geteuid() != 0)
+        QSKIP("this test needs root, to give the script a Debian 13 of its own");
+
+    // sudo refuses unless the row allows it.
+    Row row = prepare(asUser ? Who::User : Who::Root, Sudo::Refused, QString());
+    QVERIFY2(row.ready, "could not prepare the checkout and its stand-ins");
+    for (const QString &pair : std::as_const(env))
+        row.env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    const QDir base(row.base->path());
+    const QString osRelease = base.filePath(QStringLiteral("os-release"));
+    const QString apt = base.filePath(QStringLiteral("apt"));
+    QVERIFY(writeFile(osRelease, "ID=debian\nVERSION_ID=\"13\"\nVERSION_CODENAME=trixie\n", readable));
+    QVERIFY(QDir().mkpath(apt + QStringLiteral("/sources.list.d")));
+    QVERIFY(writeFile(QDir(apt).filePath(sourcesFile), sourcesText.toUtf8(), readable));
+
+    QProcess script;
+    script.setProcessEnvironment(row.env);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.setWorkingDirectory(base.path());
+    const QByteArray osReleasePath = QFile::encodeName(osRelease);
+    const QByteArray aptPath = QFile::encodeName(apt);
+    const uid_t uid = asUser ? m_account.uid() : 0;
+    const gid_t gid = asUser ? m_account.gid() : 0;
+    script.setChildProcessModifier([osReleasePath, aptPath, uid, gid] {
+        // Between fork and exec: plain system calls only.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(osReleasePath.constData(), "/etc/os-release", nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(aptPath.constData(), "/etc/apt", nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(125);
+        if (uid != 0 && (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+            ::_exit(126);
+    });
+    script.start(QStringLiteral("/bin/bash"),
+                 QStringList {row.checkout + QStringLiteral("/setup.sh")} + command);
+    QVERIFY(script.waitForStarted(10000));
+    QVERIFY2(script.waitForFinished(30000), "setup.sh did not end");
+    const QString output = QString::fromUtf8(script.readAll());
+    qInfo("terminal:\n%s",
+          qPrintable(output.trimmed().isEmpty() ? QStringLiteral("(nothing)") : output.trimmed()));
+
+    QCOMPARE(logOf(row), expectedLog);
+    QCOMPARE(script.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(script.exitCode(), exitCode);
+    for (const QString &words : std::as_const(said))
+        QVERIFY2(output.contains(words), qPrintable(QStringLiteral("did not say \"%1\"").arg(words)));
+    QFile left(apt + QStringLiteral("/sources.list.d/zentrova-trixie-backports.sources"));
+    QCOMPARE(left.exists(), !sourceLeft.isEmpty());
+    if (!sourceLeft.isEmpty()) {
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(left.readAll()), sourceLeft);
     }
 }
 

@@ -151,9 +151,11 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
     QTRY_COMPARE(w->browser->pane()->view()->size(), w->screen()->geometry().size());
     QVERIFY(controlsHidden());
-    QCOMPARE(evaluate(page, QStringLiteral("document.fullscreenElement && document.fullscreenElement.id"))
-                 .toString(),
-             QStringLiteral("clip"));
+    // The page learns of it when its own view has been resized to the screen, which can
+    // come after the widget's resize (Qt WebEngine 6.10 from a maximised window).
+    QTRY_COMPARE(evaluate(page, QStringLiteral("document.fullscreenElement && document.fullscreenElement.id"))
+                     .toString(),
+                 QStringLiteral("clip"));
     const double before = clipTime(page);
     QTRY_VERIFY_WITH_TIMEOUT(clipTime(page) > before + 0.2, 30000);
 

@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #include <memory>
 
@@ -85,6 +86,13 @@ void TestPermissions::answerReachesThePageAndHolds_data()
     const QString notifyQuestion = QStringLiteral("www.twitch.tv が通知の表示を求めています。");
     const QString cameraQuestion = QStringLiteral("www.twitch.tv がカメラの使用を求めています。");
     const QString microphoneQuestion = QStringLiteral("www.twitch.tv がマイクの使用を求めています。");
+    // How the page hears a blocked camera or microphone: Qt WebEngine 6.10 (Chromium 134)
+    // rejects it with an AbortError where earlier engines say NotAllowedError; either way
+    // no stream. Asked at run time: Debian's backported 6.10 carries 6.8's version macros.
+    const int chromium =
+        QString::fromLatin1(qWebEngineChromiumVersion()).section(QLatin1Char('.'), 0, 0).toInt();
+    const QString mediaBlocked =
+        chromium >= 134 ? QStringLiteral("failed-AbortError") : QStringLiteral("denied");
     QTest::newRow("notifications, allow") << notify << "permission notify"
                                           << "ask()"
                                           << "notify" << notifyQuestion << true << "granted";
@@ -97,13 +105,13 @@ void TestPermissions::answerReachesThePageAndHolds_data()
                                    << "camera" << cameraQuestion << true << "granted";
     QTest::newRow("camera, block") << media << "permission media"
                                    << "ask('camera')"
-                                   << "camera" << cameraQuestion << false << "denied";
+                                   << "camera" << cameraQuestion << false << mediaBlocked;
     QTest::newRow("microphone, allow") << media << "permission media"
                                        << "ask('microphone')"
                                        << "microphone" << microphoneQuestion << true << "granted";
     QTest::newRow("microphone, block") << media << "permission media"
                                        << "ask('microphone')"
-                                       << "microphone" << microphoneQuestion << false << "denied";
+                                       << "microphone" << microphoneQuestion << false << mediaBlocked;
 }
 
 void TestPermissions::answerReachesThePageAndHolds()
