@@ -33,6 +33,20 @@
 #endif
 
 namespace {
+// Whether / is a mount point of this process's view, as it is on a machine and not in
+// a chroot.
+bool rootIsMountPoint()
+{
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
+        if (line.split(' ').value(4) == "/")
+            return true;
+    }
+    return false;
+}
+
 
 enum class Who { Root, User, ThroughSudo };
 enum class Sudo { Absent, Allowed, Refused };
@@ -462,6 +476,10 @@ void TestSetup::debian13EngineFromBackports()
     QFETCH(QString, sourceLeft);
     if (::geteuid() != 0)
         QSKIP("this test needs root, to give the script a Debian 13 of its own");
+    // The script's Debian 13 is bound over /etc in a mount namespace whose mounts stay
+    // private, which needs / to be a mount point: it is none inside a chroot.
+    if (!rootIsMountPoint())
+        QSKIP("/ is no mount point here (a chroot): no private Debian 13 can be bound over /etc");
 
     // sudo refuses unless the row allows it.
     Row row = prepare(asUser ? Who::User : Who::Root, Sudo::Refused, QString());
