@@ -6,8 +6,9 @@
 #         built or started as root on a user's behalf. Run as root itself (a container,
 #         a root desktop) it works, without the sandbox, and says so.
 #   test: as root (as CI runs it) or from your own account: installs what the tests
-#         need too, builds, and runs every test with CTest. GUI tests start their own
-#         X server (Xvfb) or headless Wayland compositor (sway), so no display is needed.
+#         need too, builds, and runs every test with CTest, as many at once as there
+#         are cores. GUI tests start their own X server (Xvfb) or headless Wayland
+#         compositor (sway), so no display is needed.
 #   packages run|test: as root, only installs what run or test needs (what the others
 #         ask a user without sudo to run as root).
 # On Debian 13 the web engine comes from trixie-backports (a newer Chromium than
@@ -230,14 +231,17 @@ fi
 [ $as_root = 0 ] && check_writable
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTROVA_WERROR="${ZENTROVA_WERROR:-OFF}"
-cmake --build build -j"$(nproc)"
 
 say_engine
 
 if [ "$mode" = test ]; then
+    cmake --build build -j"$(nproc)"
     cd build
-    exec ctest --output-on-failure --timeout 900
+    # Every test has a display, ports, folders and settings of its own: they run side by side.
+    exec ctest --output-on-failure --timeout 900 -j"$(nproc)"
 fi
+# Only the program: the tests' executables are for the test mode.
+cmake --build build -j"$(nproc)" --target zentrova
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     say "built build/app/zentrova, but there is no display to show it on (DISPLAY is not set)."

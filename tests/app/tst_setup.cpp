@@ -79,17 +79,33 @@ echo "sudo $* [$(id -u)]" >> "$STUB_LOG"
 [ "$STUB_SUDO" = allowed ]
 )";
 // The build: "cmake -S . -B build ..." then "cmake --build build ...", which leaves the
-// program STUB_PROGRAM names where the real build puts it.
+// program STUB_PROGRAM names where the real build puts it. The build's log names the
+// one target asked for, if any.
 const char cmakeStub[] = R"(#!/bin/bash
-echo "cmake $1 [$(id -u)]" >> "$STUB_LOG"
 if [ "$1" = --build ]; then
     mkdir -p "$2/app" && cp "$STUB_PROGRAM" "$2/app/zentrova"
+    asked=
+    while [ $# -gt 0 ]; do
+        [ "$1" = --target ] && asked+=" --target $2"
+        shift
+    done
+    echo "cmake --build$asked [$(id -u)]" >> "$STUB_LOG"
 else
+    echo "cmake $1 [$(id -u)]" >> "$STUB_LOG"
     mkdir -p build
 fi
 )";
+// How many tests CTest runs at once, of those it was asked for.
 const char ctestStub[] = R"(#!/bin/bash
-echo "ctest in ${PWD##*/} [$(id -u)]" >> "$STUB_LOG"
+jobs=1
+for a in "$@"; do
+    case "$a" in -j*) jobs=${a#-j} ;; esac
+done
+echo "ctest in ${PWD##*/}, $jobs at once [$(id -u)]" >> "$STUB_LOG"
+)";
+// A machine of three cores, whatever this one has.
+const char nprocStub[] = R"(#!/bin/bash
+echo 3
 )";
 const char programStub[] = R"(#!/bin/bash
 sandbox=on
@@ -210,7 +226,8 @@ TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
     const QList<QPair<QString, const char *>> standIns = {
         {QStringLiteral("dpkg-query"), dpkgQueryStub}, {QStringLiteral("apt-get"), aptGetStub},
         {QStringLiteral("cmake"), cmakeStub},          {QStringLiteral("ctest"), ctestStub},
-        {QStringLiteral("zentrova"), programStub},     {QStringLiteral("apt-cache"), aptCacheStub},
+        {QStringLiteral("nproc"), nprocStub},          {QStringLiteral("zentrova"), programStub},
+        {QStringLiteral("apt-cache"), aptCacheStub},
     };
     for (const auto &[name, text] : standIns)
         ok = writeFile(QDir(stubs).filePath(name), text, executable) && ok;
@@ -281,10 +298,15 @@ void TestSetup::accountsAndSandbox_data()
     const QString missing = QStringLiteral("qt6-wayland fonts-noto-cjk");
     const QString update = QStringLiteral("apt-get update");
     const QString install = QStringLiteral("apt-get install -y --no-install-recommends ") + missing;
+    // To run the program, only the program is built; the tests need everything.
     const QStringList buildAsRoot = {QStringLiteral("cmake -S [root]"),
-                                     QStringLiteral("cmake --build [root]")};
+                                     QStringLiteral("cmake --build --target zentrova [root]")};
     const QStringList buildAsUser = {QStringLiteral("cmake -S [user]"),
-                                     QStringLiteral("cmake --build [user]")};
+                                     QStringLiteral("cmake --build --target zentrova [user]")};
+    const QStringList buildAllAsRoot = {QStringLiteral("cmake -S [root]"),
+                                        QStringLiteral("cmake --build [root]")};
+    const QStringList buildAllAsUser = {QStringLiteral("cmake -S [user]"),
+                                        QStringLiteral("cmake --build [user]")};
     const QString suCommand = QStringLiteral("su -c 'apt-get update && ") + install + QLatin1Char('\'');
     const QString sandboxOff = QStringLiteral("running as root, so the web engine's sandbox is off");
 
@@ -320,11 +342,12 @@ void TestSetup::accountsAndSandbox_data()
     QTest::newRow("user, build left by root")
         << "run" << Who::User << QString() << Sudo::Absent << true << QStringList() << 1
         << QStringList {"/build belongs to root", "su -c \"chown -R "};
+    // As many tests at once as the machine has cores.
     QTest::newRow("tests as root") << "test" << Who::Root << QString() << Sudo::Absent << false
-                                   << buildAsRoot + QStringList {"ctest in build [root]"} << 0
+                                   << buildAllAsRoot + QStringList {"ctest in build, 3 at once [root]"} << 0
                                    << QStringList();
     QTest::newRow("tests as user") << "test" << Who::User << QString() << Sudo::Absent << false
-                                   << buildAsUser + QStringList {"ctest in build [user]"} << 0
+                                   << buildAllAsUser + QStringList {"ctest in build, 3 at once [user]"} << 0
                                    << QStringList();
 }
 
@@ -560,7 +583,8 @@ void TestSetup::runStartsTheRealProgramSandboxed()
     const qint64 pid = m_program.processId();
     QVERIFY2(site.waitForTarget(QStringLiteral("/")), "the home page was never asked for");
     QCOMPARE(logOf(row),
-             (QStringList {QStringLiteral("cmake -S [user]"), QStringLiteral("cmake --build [user]")}));
+             (QStringList {QStringLiteral("cmake -S [user]"),
+                           QStringLiteral("cmake --build --target zentrova [user]")}));
     const QString unconfined = SandboxCheck::unconfinedRenderers(pid);
     QVERIFY2(unconfined.isEmpty(), qPrintable(unconfined));
 

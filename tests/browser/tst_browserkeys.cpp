@@ -84,7 +84,7 @@ void TestBrowserKeys::init()
     QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the window did not become active");
     m_window->browser->CreateWebView();
     QVERIFY2(
-        QTest::qWaitFor([this] { return m_window->browser->state() == TEdgeBrowser::State::Ready; }, 20000),
+        EventWait::until([this] { return m_window->browser->state() == TEdgeBrowser::State::Ready; }, 20000),
         "the browser did not become ready");
 }
 
@@ -104,19 +104,19 @@ bool TestBrowserKeys::load(const QString &target)
 {
     QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
     m_window->browser->Navigate(site + target);
-    return QTest::qWaitFor([&] { return !loaded.isEmpty() && page()->url() == QUrl(site + target); }, 20000);
+    return EventWait::until([&] { return !loaded.isEmpty() && page()->url() == QUrl(site + target); }, 20000);
 }
 
 void TestBrowserKeys::focusPage()
 {
     view()->setFocus();
-    QVERIFY(QTest::qWaitFor([this] { return QApplication::focusWidget() == view()->focusProxy(); }));
+    QVERIFY(EventWait::until([this] { return QApplication::focusWidget() == view()->focusProxy(); }));
 }
 
 void TestBrowserKeys::focusField()
 {
     m_window->field->setFocus();
-    QVERIFY(QTest::qWaitFor([this] { return m_window->field->hasFocus(); }));
+    QVERIFY(EventWait::until([this] { return m_window->field->hasFocus(); }));
 }
 
 void TestBrowserKeys::press(Qt::Key key, Qt::KeyboardModifiers modifiers)

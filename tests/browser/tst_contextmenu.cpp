@@ -218,7 +218,7 @@ QMenu *TestContextMenu::openMenu(const QPoint &at)
 {
     if (QMenu *old = pane()->contextMenu()->menu()) {
         old->close();
-        if (!QTest::qWaitFor([this] { return !pane()->contextMenu()->menu(); }))
+        if (!EventWait::until([this] { return !pane()->contextMenu()->menu(); }))
             return nullptr;
     }
     const auto shown = [this] {
@@ -228,7 +228,7 @@ QMenu *TestContextMenu::openMenu(const QPoint &at)
     // A page that has only just come in may not take input yet: click again, as a user would.
     for (int attempt = 0; attempt < 3; ++attempt) {
         QTest::mouseClick(pane()->view()->focusProxy(), Qt::RightButton, {}, at);
-        if (QTest::qWaitFor(shown, 5000))
+        if (EventWait::until(shown, 5000))
             return pane()->contextMenu()->menu();
     }
     return nullptr;
@@ -264,14 +264,14 @@ void TestContextMenu::chooseAt(const QPoint &at, const QString &text)
 DownloadRow *TestContextMenu::waitForRow(int before)
 {
     DownloadBar *bar = m_window->browser->downloads();
-    if (!QTest::qWaitFor([&] { return bar->rows().size() > before; }, 20000))
+    if (!EventWait::until([&] { return bar->rows().size() > before; }, 20000))
         return nullptr;
     return bar->rows().constLast();
 }
 
 PageWindow *TestContextMenu::waitForWindow(int before)
 {
-    if (!QTest::qWaitFor([&] { return windows().size() > before; }, 20000))
+    if (!EventWait::until([&] { return windows().size() > before; }, 20000))
         return nullptr;
     return windows().constLast();
 }
@@ -683,7 +683,7 @@ void TestContextMenu::inspectOpensDevTools()
         "  return find(document);"
         "})()");
     QString node;
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(EventWait::until(
                  [&] {
                      node = evaluate(tools->toolsPage(), selected).toString();
                      return node.contains(QLatin1String("<img"));

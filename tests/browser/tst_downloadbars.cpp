@@ -51,7 +51,7 @@ std::unique_ptr<TEdgeBrowser> TestDownloadBars::openHost()
     host->resize(600, 400);
     host->show();
     host->CreateWebView();
-    if (!QTest::qWaitFor([&] { return host->state() == TEdgeBrowser::State::Ready; }, 20000))
+    if (!EventWait::until([&] { return host->state() == TEdgeBrowser::State::Ready; }, 20000))
         return nullptr;
     return host;
 }

@@ -80,11 +80,11 @@ void TestFullScreen::init()
     BrowserHostWindow *w = m_window.get();
     w->show();
     QVERIFY2(QTest::qWaitForWindowActive(w), "the window did not become active");
-    QVERIFY2(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }),
+    QVERIFY2(EventWait::until([w] { return w->frameGeometry() != w->geometry(); }),
              "the window manager did not frame the window");
     w->browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(EventWait::until(
                  [w] {
                      return w->browser->page() &&
                          evaluate(w->browser->page(),
@@ -95,7 +95,7 @@ void TestFullScreen::init()
              "the clip did not load");
     click(playButton);
     // It plays: the clip's clock moves on.
-    QVERIFY2(QTest::qWaitFor([w] { return clipTime(w->browser->page()) > 0.3; }, 20000),
+    QVERIFY2(EventWait::until([w] { return clipTime(w->browser->page()) > 0.3; }, 20000),
              "the clip did not play");
 }
 

@@ -95,7 +95,7 @@ void TestNewWindows::init()
     QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the window did not become active");
     m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(EventWait::until(
                  [this] {
                      // Painted too: a click before the page's first frame can find
                      // nothing under it (seen once on Qt 6.8).
@@ -120,7 +120,7 @@ PageWindow *TestNewWindows::waitForNewWindow()
 {
     PageWindow *found = nullptr;
     const int before = int(windows().size());
-    if (QTest::qWaitFor([&] { return windows().size() > before; }, 20000))
+    if (EventWait::until([&] { return windows().size() > before; }, 20000))
         found = windows().constLast();
     return found;
 }

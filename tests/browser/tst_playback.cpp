@@ -81,14 +81,14 @@ void TestPlayback::framesReachTheScreen()
     openClip();
     QWebEnginePage *page = m_browser->page();
     QVERIFY(evaluate(page, QStringLiteral("document.getElementById('clip').play(), 1")).isValid());
-    QVERIFY2(QTest::qWaitFor([page] { return clipTime(page) > 0.5; }, 20000), "the clip did not play");
+    QVERIFY2(EventWait::until([page] { return clipTime(page) > 0.5; }, 20000), "the clip did not play");
 
     // Each picture is taken once the clip has moved on by a few of its frames.
     QImage last = shownClip();
     int changes = 0;
     for (int i = 0; i < 3; ++i) {
         const double from = clipTime(page);
-        QVERIFY2(QTest::qWaitFor([&] { return clipTime(page) > from + 0.35; }, 10000),
+        QVERIFY2(EventWait::until([&] { return clipTime(page) > from + 0.35; }, 10000),
                  "the clip stopped playing");
         const QImage now = shownClip();
         changes += now != last;
@@ -102,16 +102,16 @@ void TestPlayback::pausedClipStaysStill()
     openClip();
     QWebEnginePage *page = m_browser->page();
     QVERIFY(evaluate(page, QStringLiteral("document.getElementById('clip').play(), 1")).isValid());
-    QVERIFY2(QTest::qWaitFor([page] { return clipTime(page) > 0.5; }, 20000), "the clip did not play");
+    QVERIFY2(EventWait::until([page] { return clipTime(page) > 0.5; }, 20000), "the clip did not play");
     QVERIFY(evaluate(page, QStringLiteral("document.getElementById('clip').pause(), 1")).isValid());
-    QVERIFY(QTest::qWaitFor([page] {
+    QVERIFY(EventWait::until([page] {
         return evaluate(page, QStringLiteral("document.getElementById('clip').paused")).toBool();
     }));
 
     // Once the page has drawn some frames after the pause, the picture holds still.
     const auto framesLater = [page](int frames) {
         const int from = pageFrames(page);
-        return QTest::qWaitFor([&] { return pageFrames(page) >= from + frames; }, 10000);
+        return EventWait::until([&] { return pageFrames(page) >= from + frames; }, 10000);
     };
     QVERIFY(framesLater(10));
     const QImage first = shownClip();
@@ -141,7 +141,7 @@ void TestPlayback::openClip()
     m_browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
     TEdgeBrowser *browser = m_browser;
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(EventWait::until(
                  [browser] {
                      return browser->page() &&
                          evaluate(browser->page(),

@@ -178,7 +178,7 @@ DownloadRow *TestDownloads::download(const QString &url)
         const QList<DownloadRow *> now = bar()->rows();
         return !now.isEmpty() && !before.contains(now.constLast()) ? now.constLast() : nullptr;
     };
-    if (!QTest::qWaitFor([&] { return newRow() != nullptr; }, 20000))
+    if (!EventWait::until([&] { return newRow() != nullptr; }, 20000))
         return nullptr;
     return newRow();
 }

@@ -300,7 +300,7 @@ void TestMainWindow::hostileIdsStayOnTwitch()
         const int before = int(m_site->requests().size());
         w->twlist->setEditText(QString::fromLatin1(id));
         w->Button1->click();
-        QVERIFY2(QTest::qWaitFor(
+        QVERIFY2(EventWait::until(
                      [&] {
                          const auto requests = m_site->requests();
                          for (int i = before; i < requests.size(); ++i) {

@@ -102,7 +102,7 @@ void TestMainWindowBrowser::init()
     QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the main window did not become active");
     QVERIFY2(m_site->waitForTarget(QStringLiteral("/")), "the home page was not requested");
     QVERIFY2(
-        QTest::qWaitFor([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000),
+        EventWait::until([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000),
         "the browser did not become ready");
 }
 
@@ -121,13 +121,13 @@ bool TestMainWindowBrowser::load(const QString &target, const QString &title)
     const auto shown = [&] {
         return evaluate(page(), QStringLiteral("document.readyState + document.title")).toString() == loaded;
     };
-    return m_site->waitForTarget(target) && QTest::qWaitFor(shown, 20000);
+    return m_site->waitForTarget(target) && EventWait::until(shown, 20000);
 }
 
 void TestMainWindowBrowser::focusEntry()
 {
     entry()->setFocus();
-    QVERIFY(QTest::qWaitFor([this] { return entry()->hasFocus(); }));
+    QVERIFY(EventWait::until([this] { return entry()->hasFocus(); }));
 }
 
 void TestMainWindowBrowser::clickPage(const QPoint &at)
@@ -309,7 +309,7 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
 void TestMainWindowBrowser::fullScreenHidesTheIdRow()
 {
     Tmain *w = m_window.get();
-    QVERIFY2(QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }),
+    QVERIFY2(EventWait::until([w] { return w->frameGeometry() != w->geometry(); }),
              "the window manager did not frame the window");
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
     QVERIFY(load(fullScreenPage, QStringLiteral("fullscreen video")));

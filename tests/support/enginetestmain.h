@@ -2,6 +2,7 @@
 
 #include "browserprofile.h"
 #include "enginesettle.h"
+#include "eventwait.h"
 #include "faketwitch.h"
 
 #include <QApplication>

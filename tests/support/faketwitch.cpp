@@ -1,5 +1,6 @@
 #include "faketwitch.h"
 
+#include "eventwait.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ FakeTwitch::Request FakeTwitch::lastRequest(const QString &target) const
 
 bool FakeTwitch::waitForTarget(const QString &target, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return hasTarget(target); }, timeoutMs);
+    return EventWait::until([&] { return hasTarget(target); }, timeoutMs);
 }
 
 void prepareEngineEnvironment(const FakeTwitch &site, const QString &home, const QByteArray &extraFlags)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QTest>
+#include "eventwait.h"
+
 #include <QVariant>
 #include <QWebEnginePage>
 
@@ -20,7 +21,7 @@ inline QVariant evaluate(QWebEnginePage *page, const QString &script, int timeou
         answer->value = value;
         answer->done = true;
     });
-    if (!QTest::qWaitFor([&] { return answer->done; }, timeoutMs))
+    if (!EventWait::until([&] { return answer->done; }, timeoutMs))
         return {};
     return answer->value;
 }

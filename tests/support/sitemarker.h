@@ -1,5 +1,6 @@
 #pragma once
 
+#include "eventwait.h"
 #include "faketwitch.h"
 
 #include <QSignalSpy>
@@ -20,7 +21,7 @@ inline bool passMarker(QWebEngineProfile *profile, FakeTwitch *site, int timeout
     QWebEnginePage page(profile);
     QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
     page.load(QUrl(QStringLiteral("https://www.twitch.tv") + target));
-    return QTest::qWaitFor([&] { return !loaded.isEmpty() && site->hasTarget(target); }, timeoutMs) &&
+    return EventWait::until([&] { return !loaded.isEmpty() && site->hasTarget(target); }, timeoutMs) &&
         loaded.first().first().toBool();
 }
 

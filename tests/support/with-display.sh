@@ -27,13 +27,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Xvfb picks a free display number and writes it once it takes connections; read from a
+# pipe, it is there the moment Xvfb is ready, and a server that fails closes the pipe.
+mkfifo "$tmp/display"
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -noreset -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-if [ ! -s "$tmp/display" ]; then
+number=
+read -r -t 10 number <"$tmp/display"
+if [ -z "$number" ]; then
     echo "with-display: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 2
 fi
-export DISPLAY=":$(head -n1 "$tmp/display")"
+export DISPLAY=":$number"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 echo "Xft.dpi: $dpi" | xrdb -merge

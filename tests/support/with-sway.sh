@@ -30,13 +30,19 @@ trap cleanup EXIT
 
 as_user=()
 if [ "$(id -u)" = 0 ]; then
-    # Another run may be creating it at the same moment.
+    # Tests run side by side: two may find the account missing at once, and useradd
+    # fails for the one that comes second. So one run at a time looks and creates,
+    # holding a lock on this script until the account is there; one made meanwhile by
+    # anything else is as good.
+    exec {account_lock}<"${BASH_SOURCE[0]}"
+    flock "$account_lock"
     if ! getent passwd "$user" >/dev/null &&
         ! useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" &&
         ! getent passwd "$user" >/dev/null; then
         echo "with-sway: could not create the account $user" >&2
         exit 2
     fi
+    exec {account_lock}<&-
     uid=$(id -u "$user")
     gid=$(id -g "$user")
     as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups --)
