@@ -47,7 +47,6 @@ bool rootIsMountPoint()
     return false;
 }
 
-
 enum class Who { Root, User, ThroughSudo };
 enum class Sudo { Absent, Allowed, Refused };
 
@@ -478,7 +477,7 @@ void TestSetup::debian13EngineFromBackports_data()
                         "sudo apt-get update [user]",
                         "sudo " + installWithEngine + " [user]",
                         "cmake -S [user]",
-                        "cmake --build [user]",
+                        "cmake --build --target zentrova [user]",
                         "zentrova with sandbox on [user]"}
         << 0 << QStringList {addedSay, "built against Qt WebEngine "} << QString();
     QTest::newRow("user, sudo not allowed")

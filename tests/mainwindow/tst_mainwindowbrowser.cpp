@@ -217,6 +217,9 @@ void TestMainWindowBrowser::keysReachTheIdBox()
     QFETCH(QString, from);
     const QString keysPage = QStringLiteral("/_fixtures/id-keys.html");
     QVERIFY(load(keysPage, QStringLiteral("id keys")));
+    // Painted too: a click before the page's first frame finds nothing under it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(page(), QStringLiteral("performance.getEntriesByType('paint').length > 0")).toBool(), 20000);
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_L, Qt::ControlModifier}, {Qt::Key_D, Qt::AltModifier}, {Qt::Key_F6, Qt::NoModifier}};
     for (const auto &[key, modifiers] : keys) {
@@ -229,10 +232,21 @@ void TestMainWindowBrowser::keysReachTheIdBox()
             m_window->Button2->setFocus();
             QTRY_VERIFY(m_window->Button2->hasFocus());
         } else {
-            clickPage(from == QLatin1String("field") ? QPoint(100, 20) : QPoint(300, 300));
-            QTRY_VERIFY(m_window->twview->pane()->view()->focusProxy()->hasFocus());
-            QTRY_COMPARE(evaluate(page(), QStringLiteral("document.activeElement.id")).toString(),
-                         from == QLatin1String("field") ? QStringLiteral("field") : QString());
+            // A click the page takes before it is ready for it is lost: click until the
+            // focus is where it was put.
+            const QString wanted = from == QLatin1String("field") ? QStringLiteral("field") : QString();
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    clickPage(from == QLatin1String("field") ? QPoint(100, 20) : QPoint(300, 300));
+                    return QTest::qWaitFor(
+                        [&] {
+                            return m_window->twview->pane()->view()->focusProxy()->hasFocus() &&
+                                evaluate(page(), QStringLiteral("document.activeElement.id")).toString() ==
+                                wanted;
+                        },
+                        1000);
+                },
+                20000));
         }
 
         press(key, modifiers);
