@@ -43,7 +43,12 @@ export QT_QPA_PLATFORM=xcb
 echo "Xft.dpi: $dpi" | xrdb -merge
 
 if [ "$wm" = 1 ]; then
-    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+    # A home of its own: openbox keeps its log and session files in the home's cache,
+    # where another test's openbox would write them too, and would read the user's own
+    # openbox settings from it.
+    mkdir "$tmp/home"
+    HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
+        XDG_DATA_HOME=$tmp/home/.local/share openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
 fi
