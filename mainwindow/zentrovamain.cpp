@@ -219,7 +219,7 @@ void Tmain::removeFromHistory(int row)
     const QString id = twlist->itemText(row);
     // The entry box keeps what the user typed, whichever entry goes.
     const QString typed = twlist->currentText();
-    QStringList items = historyModel()->stringList();
+    const QStringList items = historyModel()->stringList();
     for (int i = items.size() - 1; i >= 0; --i) {
         if (items.at(i) == id)
             historyModel()->removeRow(i);

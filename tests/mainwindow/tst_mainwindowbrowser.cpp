@@ -235,10 +235,10 @@ void TestMainWindowBrowser::keysReachTheIdBox()
             // A click the page takes before it is ready for it is lost: click until the
             // focus is where it was put.
             const QString wanted = from == QLatin1String("field") ? QStringLiteral("field") : QString();
-            QVERIFY(QTest::qWaitFor(
+            QVERIFY(EventWait::until(
                 [&] {
                     clickPage(from == QLatin1String("field") ? QPoint(100, 20) : QPoint(300, 300));
-                    return QTest::qWaitFor(
+                    return EventWait::until(
                         [&] {
                             return m_window->twview->pane()->view()->focusProxy()->hasFocus() &&
                                 evaluate(page(), QStringLiteral("document.activeElement.id")).toString() ==
