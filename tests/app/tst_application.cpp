@@ -1,5 +1,6 @@
 // The application object's error report: an exception from an event handler is
 // shown with its text and the program carries on.
+#include "eventwait.h"
 #include "zentrovaapplication.h"
 
 #include <QPushButton>
@@ -29,7 +30,7 @@ void TestApplication::handlerExceptionIsReportedAndLoopGoesOn()
         throw std::runtime_error("Failed to create Edge browser control");
     });
     failing.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&failing));
+    QVERIFY(EventWait::windowExposed(&failing));
 
     QTest::mouseClick(&failing, Qt::LeftButton);
     QCOMPARE(reports, QStringList {QStringLiteral("Failed to create Edge browser control")});

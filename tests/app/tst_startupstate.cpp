@@ -38,7 +38,7 @@ void TestStartupState::showsAsAsked()
     other.setWindowTitle(QStringLiteral("launcher"));
     other.resize(200, 100);
     other.show();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(EventWait::windowActive(&other));
 
     QWidget window;
     window.resize(400, 300);
@@ -46,7 +46,7 @@ void TestStartupState::showsAsAsked()
     QVERIFY(window.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(window.windowState(), Qt::WindowStates(state), 10000);
     if (takesFocus) {
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(EventWait::windowActive(&window));
     } else {
         QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
         // Only once the window manager has dealt with everything asked so far, and the

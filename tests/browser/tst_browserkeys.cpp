@@ -81,7 +81,7 @@ void TestBrowserKeys::init()
     m_site->clear();
     m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->show();
-    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the window did not become active");
+    QVERIFY2(EventWait::windowActive(m_window.get()), "the window did not become active");
     m_window->browser->CreateWebView();
     QVERIFY2(
         EventWait::until([this] { return m_window->browser->state() == TEdgeBrowser::State::Ready; }, 20000),
@@ -154,7 +154,7 @@ void TestBrowserKeys::reloadKeys()
         else
             focusPage();
         press(p.key, p.modifiers);
-        QTRY_VERIFY2_WITH_TIMEOUT(m_site->countTarget(target) == seen + 1, p.name, 20000);
+        ZTRY_VERIFY2_WITH_TIMEOUT(m_site->countTarget(target) == seen + 1, p.name, 20000);
         ++seen;
         // The site answers no-store, so a plain reload reaches it too: only the request's
         // own headers tell the two apart.
@@ -176,23 +176,23 @@ void TestBrowserKeys::historyKeysAndMouseButtons()
     focusPage();
 
     press(Qt::Key_Left, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 2, 20000);
-    QTRY_COMPARE(page()->url(), QUrl(site + b));
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 2, 20000);
+    ZTRY_COMPARE(page()->url(), QUrl(site + b));
     focusField();
     press(Qt::Key_Left, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(a), 2, 20000);
-    QTRY_COMPARE(page()->url(), QUrl(site + a));
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(a), 2, 20000);
+    ZTRY_COMPARE(page()->url(), QUrl(site + a));
     press(Qt::Key_Right, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 3, 20000);
-    QTRY_COMPARE(page()->url(), QUrl(site + b));
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 3, 20000);
+    ZTRY_COMPARE(page()->url(), QUrl(site + b));
 
     // The mouse's back and forward buttons over the page step one page each.
     QTest::mouseClick(view()->focusProxy(), Qt::ForwardButton, {}, QPoint(40, 40));
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(c), 2, 20000);
-    QTRY_COMPARE(page()->url(), QUrl(site + c));
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(c), 2, 20000);
+    ZTRY_COMPARE(page()->url(), QUrl(site + c));
     QTest::mouseClick(view()->focusProxy(), Qt::BackButton, {}, QPoint(40, 40));
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 4, 20000);
-    QTRY_COMPARE(page()->url(), QUrl(site + b));
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(b), 4, 20000);
+    ZTRY_COMPARE(page()->url(), QUrl(site + b));
     QCOMPARE(m_site->countTarget(a), 2);
     QCOMPARE(page()->history()->currentItemIndex(), 1);
 }
@@ -222,14 +222,14 @@ void TestBrowserKeys::zoomKeys()
         focusPage();
         for (double factor : row.factors) {
             press(row.key, row.modifiers);
-            QTRY_VERIFY2(
+            ZTRY_VERIFY2(
                 near(page()->zoomFactor(), factor),
                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name)).arg(page()->zoomFactor())));
         }
         // Ctrl+0 from another field, so every key is tried from there too.
         focusField();
         press(Qt::Key_0, Qt::ControlModifier);
-        QTRY_VERIFY2(near(page()->zoomFactor(), 1.0), row.name);
+        ZTRY_VERIFY2(near(page()->zoomFactor(), 1.0), row.name);
         QVERIFY(m_window->field->text().isEmpty());
     }
 }
@@ -243,44 +243,44 @@ void TestBrowserKeys::findBar()
 
     press(Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar->isVisible());
-    QTRY_VERIFY(bar->field()->hasFocus());
+    ZTRY_VERIFY(bar->field()->hasFocus());
     QTest::keyClicks(bar->field(), QStringLiteral("apple"));
-    QTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QStringLiteral("1/5件"), 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QStringLiteral("1/5件"), 10000);
     press(Qt::Key_Return);
-    QTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
+    ZTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
     press(Qt::Key_Return, Qt::ShiftModifier);
-    QTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    ZTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
     press(Qt::Key_Return, Qt::ShiftModifier); // wraps to the last
-    QTRY_COMPARE(bar->countText(), QStringLiteral("5/5件"));
+    ZTRY_COMPARE(bar->countText(), QStringLiteral("5/5件"));
     press(Qt::Key_F3);
-    QTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    ZTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
     QTest::mouseClick(bar->findChild<QWidget *>(QStringLiteral("findNext")), Qt::LeftButton);
-    QTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
+    ZTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
     QVERIFY(bar->field()->hasFocus()); // the button took no focus
 
     QTest::keyClicks(bar->field(), QStringLiteral("zz"));
-    QTRY_COMPARE(bar->countText(), QStringLiteral("一致なし"));
+    ZTRY_COMPARE(bar->countText(), QStringLiteral("一致なし"));
     QTest::keyClick(bar->field(), Qt::Key_Backspace);
     QTest::keyClick(bar->field(), Qt::Key_Backspace);
-    QTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    ZTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
 
     // Escape closes the bar and gives the page the keyboard back.
     press(Qt::Key_Escape);
     QVERIFY(bar->isHidden());
-    QTRY_COMPARE(QApplication::focusWidget(), view()->focusProxy());
+    ZTRY_COMPARE(QApplication::focusWidget(), view()->focusProxy());
 
     // Ctrl+F again: the last text, selected, searched again.
     press(Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar->isVisible());
-    QTRY_VERIFY(bar->field()->hasFocus());
+    ZTRY_VERIFY(bar->field()->hasFocus());
     QCOMPARE(bar->field()->text(), QStringLiteral("apple"));
     QCOMPARE(bar->field()->selectedText(), QStringLiteral("apple"));
     // The engine goes on from the match it left selected.
-    QTRY_VERIFY(QRegularExpression(QStringLiteral("^[1-5]/5件$")).match(bar->countText()).hasMatch());
+    ZTRY_VERIFY(QRegularExpression(QStringLiteral("^[1-5]/5件$")).match(bar->countText()).hasMatch());
     // Pressed again while open: the focus comes back to the find field from elsewhere.
     focusField();
     press(Qt::Key_F, Qt::ControlModifier);
-    QTRY_VERIFY(bar->field()->hasFocus());
+    ZTRY_VERIFY(bar->field()->hasFocus());
     QVERIFY(m_window->field->text().isEmpty());
 }
 
@@ -292,7 +292,7 @@ void TestBrowserKeys::printsToPdf()
     focusPage();
 
     press(Qt::Key_P, Qt::ControlModifier);
-    QTRY_VERIFY(printer->dialog() && printer->dialog()->isVisible());
+    ZTRY_VERIFY(printer->dialog() && printer->dialog()->isVisible());
     QPrintDialog *dialog = printer->dialog();
     // A second press brings back the same dialog, not another one.
     press(Qt::Key_P, Qt::ControlModifier);
@@ -304,13 +304,13 @@ void TestBrowserKeys::printsToPdf()
     const QString file = dir.filePath(QStringLiteral("page.pdf"));
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
     QVERIFY(name);
-    QTRY_VERIFY(name->isEnabled());
+    ZTRY_VERIFY(name->isEnabled());
     name->setText(file);
     auto *buttons = dialog->findChild<QDialogButtonBox *>();
     QVERIFY(buttons);
     QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    ZTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -320,13 +320,13 @@ void TestBrowserKeys::printsToPdf()
     QVERIFY(bytes.right(8).contains("%%EOF"));
     // Real text with its fonts, not pictures of the sheets.
     QVERIFY(bytes.contains("/FontFile"));
-    QTRY_VERIFY(!printer->dialog());
+    ZTRY_VERIFY(!printer->dialog());
 
     // The page's own window.print() asks through the same dialog.
     page()->runJavaScript(QStringLiteral("window.print()"));
-    QTRY_VERIFY_WITH_TIMEOUT(printer->dialog() && printer->dialog()->isVisible(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(printer->dialog() && printer->dialog()->isVisible(), 10000);
     printer->dialog()->reject();
-    QTRY_VERIFY(!printer->dialog());
+    ZTRY_VERIFY(!printer->dialog());
     QCOMPARE(finished.size(), 1);
 }
 
@@ -336,13 +336,13 @@ void TestBrowserKeys::devToolsWindow()
     focusPage();
 
     press(Qt::Key_F12);
-    QTRY_VERIFY(m_window->browser->pane()->devTools() && m_window->browser->pane()->devTools()->isVisible());
+    ZTRY_VERIFY(m_window->browser->pane()->devTools() && m_window->browser->pane()->devTools()->isVisible());
     QPointer<DevToolsWindow> tools = m_window->browser->pane()->devTools();
     QVERIFY(tools->isWindow());
     QCOMPARE(tools->windowTitle(), QStringLiteral("開発者ツール - fixture ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
     // The tools' own page has loaded and built its interface.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    ZTRY_VERIFY_WITH_TIMEOUT(
         evaluate(tools->toolsPage(),
                  QStringLiteral("document.readyState === 'complete' && !!document.body && "
                                 "document.body.querySelectorAll('*').length > 20"))
@@ -351,10 +351,10 @@ void TestBrowserKeys::devToolsWindow()
 
     // Ctrl+Shift+I, from another field as well, raises the same window.
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(EventWait::windowActive(m_window.get()));
     focusField();
     press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(tools->isActiveWindow());
+    ZTRY_VERIFY(tools->isActiveWindow());
     QCOMPARE(m_window->browser->pane()->devTools(), tools.data());
     int windows = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -362,14 +362,14 @@ void TestBrowserKeys::devToolsWindow()
     QCOMPARE(windows, 1);
 
     // F12 in the tools' own window closes them; pressed again over the page, they are back.
-    QVERIFY(QTest::qWaitForWindowActive(tools.data()));
+    QVERIFY(EventWait::windowActive(tools.data()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-    QTRY_VERIFY(tools.isNull());
+    ZTRY_VERIFY(tools.isNull());
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(EventWait::windowActive(m_window.get()));
     focusPage();
     press(Qt::Key_F12);
-    QTRY_VERIFY(m_window->browser->pane()->devTools() && m_window->browser->pane()->devTools()->isVisible());
+    ZTRY_VERIFY(m_window->browser->pane()->devTools() && m_window->browser->pane()->devTools()->isVisible());
     tools = m_window->browser->pane()->devTools();
 
     // They close with the window whose page they inspect.
@@ -383,19 +383,19 @@ void TestBrowserKeys::escapeStopsLoadingOnly()
     QVERIFY(load(fixture(QStringLiteral("keys-escape.html"))));
     focusPage();
     press(Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("escape seen"), 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("escape seen"), 10000);
 
     // A page that keeps loading: Escape stops it long before the server would finish.
     QSignalSpy started(page(), &QWebEnginePage::loadStarted);
     QSignalSpy finished(page(), &QWebEnginePage::loadFinished);
     m_window->browser->Navigate(site + QStringLiteral("/_slow/escape"));
     QVERIFY(m_site->waitForTarget(QStringLiteral("/_slow/escape")));
-    QTRY_VERIFY(!started.isEmpty());
-    QTRY_COMPARE(page()->title(), QStringLiteral("slow page"));
+    ZTRY_VERIFY(!started.isEmpty());
+    ZTRY_COMPARE(page()->title(), QStringLiteral("slow page"));
     QVERIFY(finished.isEmpty());
     focusPage();
     press(Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QCOMPARE(page()->url(), QUrl(site + QStringLiteral("/_slow/escape")));
 }
 

@@ -200,9 +200,9 @@ void TestContextMenu::openFixture()
         m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
         m_window->resize(900, 640);
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(EventWait::windowActive(m_window.get()));
         m_window->browser->CreateWebView();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->browser->state() == TEdgeBrowser::State::Ready, 20000);
+        ZTRY_VERIFY_WITH_TIMEOUT(m_window->browser->state() == TEdgeBrowser::State::Ready, 20000);
     }
     m_window->browser->Navigate(site + fixturePath);
     // Ready once the picture, the clip's first frame and the tone's length are in.
@@ -210,7 +210,7 @@ void TestContextMenu::openFixture()
         QStringLiteral("(() => { const $ = id => document.getElementById(id) || {};"
                        " return [document.readyState, document.title, $('image').complete,"
                        " $('clip').readyState >= 2, $('tone').readyState >= 1].join(); })()");
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), ready).toString(),
+    ZTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), ready).toString(),
                               QStringLiteral("complete,context menu,true,true,true"), 20000);
 }
 
@@ -240,13 +240,13 @@ QMenu *TestContextMenu::openMenu(const QPoint &at)
 void TestContextMenu::choose(QMenu *menu, const QString &text)
 {
     QVERIFY(menu);
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(EventWait::windowExposed(menu));
     for (QAction *action : menu->actions()) {
         if (action->text().section(QLatin1Char('\t'), 0, 0) == text) {
             QVERIFY2(action->isEnabled(), qPrintable(text));
             menu->setActiveAction(action);
             QTest::keyClick(menu, Qt::Key_Return);
-            QTRY_VERIFY(!menu->isVisible());
+            ZTRY_VERIFY(!menu->isVisible());
             return;
         }
     }
@@ -478,37 +478,37 @@ void TestContextMenu::pageItems()
 
     // Reload asks the site again; Back goes to where the window was before.
     chooseAt(onPage, QStringLiteral("再読み込み"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(fixturePath), 2, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(fixturePath), 2, 20000);
     m_window->browser->Navigate(site + QStringLiteral("/menu/next"));
-    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("fake twitch /menu/next"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("fake twitch /menu/next"), 20000);
     chooseAt(onPage, QStringLiteral("戻る"));
-    QTRY_COMPARE_WITH_TIMEOUT(page()->url(), fixtureUrl, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("context menu"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(page()->url(), fixtureUrl, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("context menu"), 20000);
 
     // The page's source opens in a window of its own.
     const int before = int(windows().size());
     chooseAt(onPage, QStringLiteral("ページのソースを表示"));
     PageWindow *source = waitForWindow(before);
     QVERIFY(source);
-    QTRY_COMPARE_WITH_TIMEOUT(source->pane()->page()->url(),
+    ZTRY_COMPARE_WITH_TIMEOUT(source->pane()->page()->url(),
                               QUrl(QStringLiteral("view-source:") + fixtureUrl.toString()), 20000);
     // So does the key the item shows, from the window of the page.
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(EventWait::windowActive(m_window.get()));
     pane()->view()->setFocus();
-    QTRY_VERIFY(pane()->view()->focusProxy()->hasFocus());
+    ZTRY_VERIFY(pane()->view()->focusProxy()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
     PageWindow *keyed = waitForWindow(before + 1);
     QVERIFY(keyed);
-    QTRY_COMPARE_WITH_TIMEOUT(keyed->pane()->page()->url(),
+    ZTRY_COMPARE_WITH_TIMEOUT(keyed->pane()->page()->url(),
                               QUrl(QStringLiteral("view-source:") + fixtureUrl.toString()), 20000);
 
     // Print goes to the window's print dialog.
     PagePrinter *printer = pane()->printer();
     chooseAt(onPage, QStringLiteral("印刷…"));
-    QTRY_VERIFY(printer->dialog() && printer->dialog()->isVisible());
+    ZTRY_VERIFY(printer->dialog() && printer->dialog()->isVisible());
     printer->dialog()->reject();
-    QTRY_VERIFY(!printer->dialog());
+    ZTRY_VERIFY(!printer->dialog());
 }
 
 void TestContextMenu::savePageGoesThroughTheBar()
@@ -520,7 +520,7 @@ void TestContextMenu::savePageGoesThroughTheBar()
     chooseAt(onPage, QStringLiteral("名前を付けて保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("context menu (1).mhtml")));
     QCOMPARE(readFile(taken), QByteArray("keep me"));
     const QByteArray saved = readFile(row->item()->filePath());
@@ -530,11 +530,11 @@ void TestContextMenu::savePageGoesThroughTheBar()
 
     // The key the item shows does the same.
     pane()->view()->setFocus();
-    QTRY_VERIFY(pane()->view()->focusProxy()->hasFocus());
+    ZTRY_VERIFY(pane()->view()->focusProxy()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     DownloadRow *again = waitForRow(1);
     QVERIFY(again);
-    QTRY_COMPARE_WITH_TIMEOUT(again->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(again->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(again->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("context menu (2).mhtml")));
 }
 
@@ -544,14 +544,14 @@ void TestContextMenu::linkItems()
     const QUrl target(site + QStringLiteral("/_fixtures/ok.html"));
 
     chooseAt(onLink, QStringLiteral("リンクのアドレスをコピー"));
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), target.toString());
+    ZTRY_COMPARE(QGuiApplication::clipboard()->text(), target.toString());
 
     // Saved through the download bar, next to a file that already has the name.
     QVERIFY(writeFile(QDir(m_folder).filePath(QStringLiteral("ok.html")), "keep me"));
     chooseAt(onLink, QStringLiteral("名前を付けてリンク先を保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("ok (1).html")));
     QVERIFY(readFile(row->item()->filePath()).contains("fixture ok"));
     QCOMPARE(readFile(QDir(m_folder).filePath(QStringLiteral("ok.html"))), QByteArray("keep me"));
@@ -560,7 +560,7 @@ void TestContextMenu::linkItems()
     chooseAt(onLink, QStringLiteral("新しいウィンドウで開く"));
     PageWindow *window = waitForWindow(before);
     QVERIFY(window);
-    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("fixture ok"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("fixture ok"), 20000);
     QCOMPARE(page()->url(), QUrl(site + fixturePath));
 }
 
@@ -570,15 +570,15 @@ void TestContextMenu::imageItems()
     const QUrl image(site + QStringLiteral("/_fixtures/contextmenu-image.svg"));
 
     chooseAt(onImage, QStringLiteral("画像のアドレスをコピー"));
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), image.toString());
+    ZTRY_COMPARE(QGuiApplication::clipboard()->text(), image.toString());
     chooseAt(onImage, QStringLiteral("画像をコピー"));
-    QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
+    ZTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(120, 60));
 
     chooseAt(onImage, QStringLiteral("名前を付けて画像を保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("contextmenu-image.svg")));
     QVERIFY(readFile(row->item()->filePath()).contains("<svg"));
 
@@ -586,7 +586,7 @@ void TestContextMenu::imageItems()
     chooseAt(onImage, QStringLiteral("新しいウィンドウで画像を開く"));
     PageWindow *window = waitForWindow(before);
     QVERIFY(window);
-    QTRY_COMPARE_WITH_TIMEOUT(window->pane()->page()->url(), image, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(window->pane()->page()->url(), image, 20000);
 }
 
 void TestContextMenu::videoItems()
@@ -596,26 +596,26 @@ void TestContextMenu::videoItems()
     QCOMPARE(evaluate(page(), state).toString(), QStringLiteral("true,false"));
 
     chooseAt(onVideo, QStringLiteral("ループ再生"));
-    QTRY_COMPARE(evaluate(page(), state).toString(), QStringLiteral("true,true"));
+    ZTRY_COMPARE(evaluate(page(), state).toString(), QStringLiteral("true,true"));
     // The player's own controls show without the page's attribute changing.
     chooseAt(onVideo, QStringLiteral("コントロールを表示"));
     chooseAt(onVideo, QStringLiteral("再生"));
-    QTRY_COMPARE(evaluate(page(), state).toString(), QStringLiteral("false,true"));
+    ZTRY_COMPARE(evaluate(page(), state).toString(), QStringLiteral("false,true"));
 
     // The next menu shows the new state.
     QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = openMenu(onVideo)) &&
+    ZTRY_VERIFY((menu = openMenu(onVideo)) &&
                 describe(menu).value(3) == QStringLiteral("[x] コントロールを表示"));
     QCOMPARE(describe(menu).mid(0, 4),
              QStringList({QStringLiteral("一時停止"), QStringLiteral("ミュート解除 (off)"),
                           QStringLiteral("[x] ループ再生"), QStringLiteral("[x] コントロールを表示")}));
     choose(menu, QStringLiteral("一時停止"));
-    QTRY_COMPARE(evaluate(page(), state).toString(), QStringLiteral("true,true"));
+    ZTRY_COMPARE(evaluate(page(), state).toString(), QStringLiteral("true,true"));
 
     chooseAt(onVideo, QStringLiteral("名前を付けて動画を保存…"));
     DownloadRow *row = waitForRow(0);
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(row->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("fullscreen-clip.mp4")));
     QCOMPARE(QFileInfo(row->item()->filePath()).size(), qint64(61341));
 
@@ -623,9 +623,9 @@ void TestContextMenu::videoItems()
     const QString muted = QStringLiteral("document.getElementById('tone').muted");
     QCOMPARE(evaluate(page(), muted).toBool(), false);
     chooseAt(onAudio, QStringLiteral("ミュート"));
-    QTRY_COMPARE(evaluate(page(), muted).toBool(), true);
+    ZTRY_COMPARE(evaluate(page(), muted).toBool(), true);
     chooseAt(onAudio, QStringLiteral("ミュート解除"));
-    QTRY_COMPARE(evaluate(page(), muted).toBool(), false);
+    ZTRY_COMPARE(evaluate(page(), muted).toBool(), false);
 }
 
 void TestContextMenu::textAndFieldItems()
@@ -633,23 +633,23 @@ void TestContextMenu::textAndFieldItems()
     openFixture();
     evaluate(page(), QStringLiteral("getSelection().selectAllChildren(document.getElementById('text'))"));
     chooseAt(onText, QStringLiteral("コピー"));
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("some words to select"));
+    ZTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("some words to select"));
 
     const QString value = QStringLiteral("document.getElementById('field').value");
     chooseAt(onField, QStringLiteral("すべて選択"));
     chooseAt(onField, QStringLiteral("貼り付け"));
-    QTRY_COMPARE(evaluate(page(), value).toString(), QStringLiteral("some words to select"));
+    ZTRY_COMPARE(evaluate(page(), value).toString(), QStringLiteral("some words to select"));
     chooseAt(onField, QStringLiteral("元に戻す"));
-    QTRY_COMPARE(evaluate(page(), value).toString(), QStringLiteral("typed text"));
+    ZTRY_COMPARE(evaluate(page(), value).toString(), QStringLiteral("typed text"));
     chooseAt(onField, QStringLiteral("すべて選択"));
     chooseAt(onField, QStringLiteral("切り取り"));
-    QTRY_COMPARE(evaluate(page(), value).toString(), QString());
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed text"));
+    ZTRY_COMPARE(evaluate(page(), value).toString(), QString());
+    ZTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed text"));
     chooseAt(onField, QStringLiteral("貼り付け"));
-    QTRY_COMPARE(evaluate(page(), value).toString(), QStringLiteral("typed text"));
+    ZTRY_COMPARE(evaluate(page(), value).toString(), QStringLiteral("typed text"));
     chooseAt(onField, QStringLiteral("すべて選択"));
     chooseAt(onField, QStringLiteral("削除"));
-    QTRY_COMPARE(evaluate(page(), value).toString(), QString());
+    ZTRY_COMPARE(evaluate(page(), value).toString(), QString());
 }
 
 void TestContextMenu::inspectOpensDevTools()
@@ -657,14 +657,14 @@ void TestContextMenu::inspectOpensDevTools()
     openFixture();
     QVERIFY(!pane()->devTools());
     chooseAt(onImage, QStringLiteral("検証"));
-    QTRY_VERIFY(pane()->devTools() && pane()->devTools()->isVisible());
+    ZTRY_VERIFY(pane()->devTools() && pane()->devTools()->isVisible());
     DevToolsWindow *tools = pane()->devTools();
     // The tools are this page's.
     QCOMPARE(page()->devToolsPage(), tools->toolsPage());
     QCOMPARE(tools->toolsPage()->inspectedPage(), page());
-    QTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
     // The tools' own page has loaded and built its interface.
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(tools->toolsPage(),
+    ZTRY_VERIFY_WITH_TIMEOUT(evaluate(tools->toolsPage(),
                                       QStringLiteral("document.readyState === 'complete' && document.body && "
                                                      "document.body.querySelectorAll('*').length > 20"))
                                  .toBool(),

@@ -51,11 +51,11 @@ void TestCrashNotice::init()
     m_site->clear();
     m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(EventWait::windowActive(m_window.get()));
     browser()->Navigate(QStringLiteral("https://www.twitch.tv/"));
     QVERIFY(m_site->waitForTarget(QStringLiteral("/")));
     // Home must be in the history before the next page, or that one takes its place.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(browser()->page(), QStringLiteral("document.title")).toString(),
+    ZTRY_COMPARE_WITH_TIMEOUT(evaluate(browser()->page(), QStringLiteral("document.title")).toString(),
                               QStringLiteral("fake twitch home"), 20000);
 }
 
@@ -74,7 +74,7 @@ void TestCrashNotice::open(const QString &id)
 void TestCrashNotice::killRenderer()
 {
     QWebEnginePage *page = browser()->page();
-    QTRY_VERIFY(page->renderProcessPid() > 0);
+    ZTRY_VERIFY(page->renderProcessPid() > 0);
     QSignalSpy died(page, &QWebEnginePage::renderProcessTerminated);
     ::kill(pid_t(page->renderProcessPid()), SIGKILL);
     QVERIFY(died.wait(10000));
@@ -103,7 +103,7 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain()
 
     open(QStringLiteral("before"));
     QVERIFY(m_site->waitForTarget(clips(QStringLiteral("before"))));
-    QTRY_COMPARE(evaluate(browser()->page(), QStringLiteral("document.title")).toString(),
+    ZTRY_COMPARE(evaluate(browser()->page(), QStringLiteral("document.title")).toString(),
                  QStringLiteral("fake twitch ") + clips(QStringLiteral("before")));
     auto *notice = browser()->pane()->findChild<CrashNotice *>();
     QVERIFY(notice);
@@ -112,7 +112,7 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain()
     killRenderer();
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(notice->isVisible());
+    ZTRY_VERIFY(notice->isVisible());
     // It covers the page's area, says what happened, and offers the reload.
     QCOMPARE(notice->geometry(), browser()->pane()->view()->geometry());
     QStringList texts;
@@ -134,10 +134,10 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain()
     else
         browser()->GoBack();
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(target), asked + 1, 20000);
-    QTRY_VERIFY(notice->isHidden());
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(target), asked + 1, 20000);
+    ZTRY_VERIFY(notice->isHidden());
     // A live page again, with a renderer of its own.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(browser()->page(), QStringLiteral("document.title")).toString(), title,
+    ZTRY_COMPARE_WITH_TIMEOUT(evaluate(browser()->page(), QStringLiteral("document.title")).toString(), title,
                               20000);
     QVERIFY(browser()->page()->renderProcessPid() > 0);
 }

@@ -69,23 +69,23 @@ void TestDownloadBars::eachHostShowsItsOwn()
                        QStringLiteral("&bytes=100"));
     };
     download(m_first.get(), QStringLiteral("first.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_first->downloads()->rows().size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_first->downloads()->rows().size(), 1, 20000);
     DownloadRow *row = m_first->downloads()->rows().constFirst();
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(row->item()->fileName(), QStringLiteral("first.bin"));
     QVERIFY(m_second->downloads()->rows().isEmpty());
     QVERIFY(m_first->downloads()->isVisible());
     QVERIFY(!m_second->downloads()->isVisible());
 
     download(m_second.get(), QStringLiteral("second.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_second->downloads()->rows().size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_second->downloads()->rows().size(), 1, 20000);
     QCOMPARE(m_second->downloads()->rows().constFirst()->item()->fileName(), QStringLiteral("second.bin"));
     QCOMPARE(m_first->downloads()->rows().size(), 1);
 
     // The first host gone, the second's downloads still land on its own bar.
     m_first.reset();
     download(m_second.get(), QStringLiteral("third.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_second->downloads()->rows().size(), 2, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_second->downloads()->rows().size(), 2, 20000);
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestDownloadBars)

@@ -79,7 +79,7 @@ void TestFullScreen::init()
     m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     BrowserHostWindow *w = m_window.get();
     w->show();
-    QVERIFY2(QTest::qWaitForWindowActive(w), "the window did not become active");
+    QVERIFY2(EventWait::windowActive(w), "the window did not become active");
     QVERIFY2(EventWait::until([w] { return w->frameGeometry() != w->geometry(); }),
              "the window manager did not frame the window");
     w->browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
@@ -133,7 +133,7 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     if (maximised) {
         w->showMaximized();
         // Qt knows the state at once; the window manager's bounds come later.
-        QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), availablePixels(w), 10000);
+        ZTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), availablePixels(w), 10000);
     }
     QWebEnginePage *page = w->browser->page();
     const Qt::WindowStates stateBefore = w->windowState() & ~Qt::WindowActive;
@@ -141,23 +141,23 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     const QRect geometryBefore = w->geometry();
 
     click(fullscreenButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
     // How to get out again, shown over the page for a few seconds from now on.
     const QPointer<QLabel> hint = w->findChild<QLabel *>(QStringLiteral("fullScreenHint"));
     QVERIFY(hint);
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("全画面表示を終了するには Esc キーを押してください"));
     QVERIFY(qAbs(hint->geometry().center().x() - w->browser->pane()->rect().center().x()) <= 1);
-    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
-    QTRY_COMPARE(w->browser->pane()->view()->size(), w->screen()->geometry().size());
+    ZTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
+    ZTRY_COMPARE(w->browser->pane()->view()->size(), w->screen()->geometry().size());
     QVERIFY(controlsHidden());
     // The page learns of it when its own view has been resized to the screen, which can
     // come after the widget's resize (Qt WebEngine 6.10 from a maximised window).
-    QTRY_COMPARE(evaluate(page, QStringLiteral("document.fullscreenElement && document.fullscreenElement.id"))
+    ZTRY_COMPARE(evaluate(page, QStringLiteral("document.fullscreenElement && document.fullscreenElement.id"))
                      .toString(),
                  QStringLiteral("clip"));
     const double before = clipTime(page);
-    QTRY_VERIFY_WITH_TIMEOUT(clipTime(page) > before + 0.2, 30000);
+    ZTRY_VERIFY_WITH_TIMEOUT(clipTime(page) > before + 0.2, 30000);
 
     if (byEscape) {
         QWidget *focused = QApplication::focusWidget();
@@ -167,14 +167,14 @@ void TestFullScreen::clipFillsTheScreenAndComesBack()
     } else {
         evaluate(page, QStringLiteral("document.exitFullscreen(); 1"));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
     // The window manager reports the state and the frame separately, each when it gets to it.
-    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(w->windowState() & ~Qt::WindowActive, stateBefore, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(w->geometry(), geometryBefore, 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(w->windowState() & ~Qt::WindowActive, stateBefore, 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(w->geometry(), geometryBefore, 10000);
     QVERIFY(!m_window->field->isHidden());
     QVERIFY(hint.isNull());
-    QTRY_COMPARE(evaluate(page, QStringLiteral("window.changes.join()")).toString(),
+    ZTRY_COMPARE(evaluate(page, QStringLiteral("window.changes.join()")).toString(),
                  QStringLiteral("on,off"));
     // Bounds that come back late from the window manager would undo the restore.
     QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
@@ -198,7 +198,7 @@ void TestFullScreen::leavingThePageLeavesFullscreen()
     BrowserHostWindow *w = m_window.get();
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
     click(fullscreenButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
 
     if (killed) {
         ::kill(pid_t(w->browser->page()->renderProcessPid()), SIGKILL);
@@ -206,8 +206,8 @@ void TestFullScreen::leavingThePageLeavesFullscreen()
         evaluate(w->browser->page(), QStringLiteral("location.href = '/next'; 1"));
         QVERIFY(m_site->waitForTarget(QStringLiteral("/next")));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
     QVERIFY(!m_window->field->isHidden());
 }
 
@@ -218,8 +218,8 @@ void TestFullScreen::windowedBoundsWhileFullscreen()
     const QRect outerBefore = ScreenGeometry::outerBounds(w);
     QCOMPARE(w->browser->windowedOuterBounds(), outerBefore);
     click(fullscreenButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), screenPixels(w), 10000);
     QCOMPARE(w->browser->windowedOuterBounds(), outerBefore);
 }
 

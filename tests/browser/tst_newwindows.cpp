@@ -92,7 +92,7 @@ void TestNewWindows::init()
     m_site->clear();
     m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->show();
-    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the window did not become active");
+    QVERIFY2(EventWait::windowActive(m_window.get()), "the window did not become active");
     m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
     QVERIFY2(EventWait::until(
@@ -161,15 +161,15 @@ void TestNewWindows::pageOpensWindow()
     QVERIFY2(request->cookie.contains(QStringLiteral("fake_login=1")), qPrintable(request->cookie));
 
     QVERIFY(window->isWindow());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(EventWait::windowExposed(window));
     if (inFront)
-        QTRY_COMPARE(QApplication::activeWindow(), window);
+        ZTRY_COMPARE(QApplication::activeWindow(), window);
     else
         QCOMPARE(QApplication::activeWindow(), m_window.get());
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("fake twitch ") + target);
+    ZTRY_COMPARE(window->windowTitle(), QStringLiteral("fake twitch ") + target);
     QCOMPARE(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     const QSize expected = pageSize.isValid() ? pageSize : m_window->size();
-    QTRY_COMPARE(
+    ZTRY_COMPARE(
         evaluate(window->pane()->page(), QStringLiteral("innerWidth + 'x' + innerHeight")).toString(),
         QStringLiteral("%1x%2").arg(expected.width()).arg(expected.height()));
 
@@ -183,7 +183,7 @@ void TestNewWindows::windowsNobodyAskedForAreBlocked()
     const QString unasked = QStringLiteral("/_fixtures/newwindows-unasked.html");
     m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv") + unasked);
     QVERIFY(m_site->waitForTarget(unasked));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(mainPane()->page(), QStringLiteral("document.readyState + document.title")).toString(),
         QStringLiteral("completeunasked window"), 20000);
 
@@ -201,13 +201,13 @@ void TestNewWindows::scriptClosesItsWindow()
     click(mainPane(), closableButton);
     QPointer<PageWindow> window = waitForNewWindow();
     QVERIFY(window);
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("閉じるウィンドウ"));
-    QTRY_COMPARE(
+    ZTRY_COMPARE(window->windowTitle(), QStringLiteral("閉じるウィンドウ"));
+    ZTRY_COMPARE(
         evaluate(window->pane()->page(), QStringLiteral("document.readyState + innerWidth")).toString(),
         QStringLiteral("complete360"));
 
     click(window->pane(), closeButtonInPopup);
-    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
     QVERIFY(windows().isEmpty());
     QVERIFY(m_window->isVisible());
 }
@@ -221,7 +221,7 @@ void TestNewWindows::openerTakesThemAlong()
     QPointer<PageWindow> second = waitForNewWindow();
     QVERIFY(second);
     QVERIFY(m_site->waitForTarget(QStringLiteral("/popup/sized")));
-    QTRY_VERIFY(second->pane()->page()->renderProcessPid() > 0);
+    ZTRY_VERIFY(second->pane()->page()->renderProcessPid() > 0);
 
     QVERIFY(m_window->close());
     QVERIFY(first.isNull());

@@ -205,7 +205,7 @@ void TestPageDialogs::initTestCase()
     m_other = std::make_unique<QPushButton>(QStringLiteral("other window"));
     m_other->setGeometry(1300, 800, 200, 60);
     m_other->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_other.get()));
+    QVERIFY(EventWait::windowExposed(m_other.get()));
 }
 
 void TestPageDialogs::cleanupTestCase()
@@ -239,9 +239,9 @@ void TestPageDialogs::openWindow()
     m_window->resize(800, 560);
     m_window->move(40, 40);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(EventWait::windowActive(m_window.get()));
     m_window->browser->CreateWebView();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->browser->state() == TEdgeBrowser::State::Ready, 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(m_window->browser->state() == TEdgeBrowser::State::Ready, 20000);
 }
 
 void TestPageDialogs::load(const QString &target, const QString &title)
@@ -249,8 +249,8 @@ void TestPageDialogs::load(const QString &target, const QString &title)
     // Loaded afresh even when the page is already there, so no earlier answer stays.
     QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
     m_window->browser->Navigate(site + target);
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(
+    ZTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(), QStringLiteral("document.readyState + document.title")).toString(),
         QStringLiteral("complete") + title, 20000);
 }
@@ -305,8 +305,8 @@ void TestPageDialogs::scriptDialogs()
         m_driver->shootFirstAs(QStringLiteral("dialog-confirm"));
 
     page()->runJavaScript(call);
-    QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(this->answers(), answers, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(this->answers(), answers, 20000);
 
     const DialogDriver::Seen &seen = m_driver->seen.constFirst();
     QCOMPARE(seen.title, QStringLiteral("www.twitch.tv の内容"));
@@ -330,7 +330,7 @@ void TestPageDialogs::leavingAsks()
     m_driver->expect(DialogDriver::reject());
     m_driver->expect(DialogDriver::accept());
     m_window->browser->Navigate(site + QStringLiteral("/leave/stay"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
     const DialogDriver::Seen stay = m_driver->seen.constFirst();
     QCOMPARE(stay.title, QStringLiteral("このサイトから移動しますか？"));
     QCOMPARE(stay.text, QStringLiteral("行った変更が保存されない可能性があります。"));
@@ -341,8 +341,8 @@ void TestPageDialogs::leavingAsks()
     // Answered "stay", the page is still there; the second time it is left.
     QVERIFY(evaluate(page(), QStringLiteral("window.guarded")).toBool());
     m_window->browser->Navigate(site + QStringLiteral("/leave/go"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 2, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("fake twitch /leave/go"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 2, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("fake twitch /leave/go"), 20000);
     QVERIFY(!m_site->hasTarget(QStringLiteral("/leave/stay")));
 }
 
@@ -352,7 +352,7 @@ void TestPageDialogs::loopCanBeStopped()
     m_driver->expect(DialogDriver::accept());
     m_driver->expect(DialogDriver::stopAndAccept());
     page()->runJavaScript(QStringLiteral("nag(50)"));
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(page(), QStringLiteral("window.nagDone === true")).toBool(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(evaluate(page(), QStringLiteral("window.nagDone === true")).toBool(), 20000);
     QCOMPARE(evaluate(page(), QStringLiteral("window.nagged")).toInt(), 50);
     QCOMPARE(m_driver->seen.size(), 2);
     QCOMPARE(m_driver->seen.at(0).stopBox, QString());
@@ -362,25 +362,25 @@ void TestPageDialogs::loopCanBeStopped()
 
     // Silenced: a question is answered "no" at once, a prompt as if cancelled.
     page()->runJavaScript(QStringLiteral("ask('confirm', 'really?'); ask('prompt', 'name?', 'x')"));
-    QTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("[false,null]"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("[false,null]"), 20000);
     // Moving within the document is no navigation: still silenced. (Were a dialog to
     // show, it would be answered "yes".)
     m_driver->expect(DialogDriver::accept());
     page()->runJavaScript(QStringLiteral("location.hash = 'moved'; history.pushState({}, '', '?pushed');"
                                          "ask('confirm', 'after moving?')"));
-    QTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("[false,null,false]"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("[false,null,false]"), 20000);
     QCOMPARE(page()->url().query(), QStringLiteral("pushed"));
     QCOMPARE(m_driver->seen.size(), 2);
 
     // Once the page navigates, it may ask again.
     screenshotIfAsked(QStringLiteral("dialogs-stopped"));
     page()->triggerAction(QWebEnginePage::Reload);
-    QTRY_VERIFY_WITH_TIMEOUT(!page()->dialogs()->isBlocked(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(
+    ZTRY_VERIFY_WITH_TIMEOUT(!page()->dialogs()->isBlocked(), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(), QStringLiteral("document.readyState + JSON.stringify(window.answers)")).toString(),
         QStringLiteral("complete[]"), 20000);
     page()->runJavaScript(QStringLiteral("ask('confirm', 'again?')"));
-    QTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("[true]"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("[true]"), 20000);
     QCOMPARE(m_driver->seen.size(), 3);
     QCOMPARE(m_driver->seen.at(2).stopBox, QString());
 }
@@ -393,8 +393,8 @@ void TestPageDialogs::signIn()
     m_driver->expect(DialogDriver::signIn(user, password));
     m_driver->shootFirstAs(QStringLiteral("signin"));
     m_window->browser->Navigate(site + target);
-    QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(
+    ZTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(), QStringLiteral("document.readyState + document.title")).toString(),
         QStringLiteral("completesigned in"), 20000);
 
@@ -417,8 +417,8 @@ void TestPageDialogs::signInCancelled()
     m_driver->expect(DialogDriver::signIn(user, QStringLiteral("wrong")));
     m_driver->expect(DialogDriver::reject());
     m_window->browser->Navigate(site + target);
-    QTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 2, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(
+    ZTRY_COMPARE_WITH_TIMEOUT(m_driver->seen.size(), 2, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(),
                  QStringLiteral("document.readyState + document.title + "
                                 "(document.getElementById('refused') || {}).textContent"))

@@ -137,7 +137,7 @@ void TestPlayback::openClip()
     m_browser = m_window->browser;
     m_window->resize(480, 320);
     m_window->show();
-    QVERIFY2(QTest::qWaitForWindowExposed(m_window.get()), "the window was not shown");
+    QVERIFY2(EventWait::windowExposed(m_window.get()), "the window was not shown");
     m_browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY2(m_site->waitForTarget(fixture), "the fixture was not requested");
     TEdgeBrowser *browser = m_browser;

@@ -49,10 +49,10 @@ void TestStatusBubble::initTestCase()
     m_browser = std::make_unique<TEdgeBrowser>(engineTestProfile());
     m_browser->resize(783, 632);
     m_browser->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
+    QVERIFY(EventWait::windowActive(m_browser.get()));
     m_browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);
     QVERIFY(m_site->waitForTarget(fixture));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(m_browser->page(), QStringLiteral("document.readyState + document.title")).toString(),
         QStringLiteral("completestatus bubble"), 20000);
     m_bubble = m_browser->pane()->findChild<LinkBubble *>();
@@ -104,9 +104,9 @@ void TestStatusBubble::hoveredLinkShowsItsAddress()
     const QString viewportBefore = evaluate(view()->page(), pageViewport).toString();
 
     pointTo(QPoint(600, 400)); // nothing there
-    QTRY_VERIFY(m_bubble->isHidden());
+    ZTRY_VERIFY(m_bubble->isHidden());
     pointTo(link);
-    QTRY_VERIFY(m_bubble->isVisible());
+    ZTRY_VERIFY(m_bubble->isVisible());
     QCOMPARE(m_bubble->address(), address);
     QVERIFY2(m_bubble->text().startsWith(shownStart), qPrintable(m_bubble->text()));
     QVERIFY2(m_bubble->text().endsWith(shownEnd), qPrintable(m_bubble->text()));
@@ -126,7 +126,7 @@ void TestStatusBubble::hoveredLinkShowsItsAddress()
     QCOMPARE(evaluate(view()->page(), pageViewport).toString(), viewportBefore);
 
     pointTo(QPoint(600, 400));
-    QTRY_VERIFY(m_bubble->isHidden());
+    ZTRY_VERIFY(m_bubble->isHidden());
     QVERIFY(m_bubble->address().isEmpty());
 }
 

@@ -79,12 +79,12 @@ void TestUnsafeConnection::init()
 {
     m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(EventWait::windowActive(m_window.get()));
     // A good page first: the one that back returns to, and proof that the authority
     // is trusted, so the other sites fail for their own reason alone.
     browser()->Navigate(address(QStringLiteral("trusted")));
-    QTRY_VERIFY_WITH_TIMEOUT(browser()->page(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(browser()->page(), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
     QVERIFY(!notice()->isVisible());
     m_sites->clear();
 }
@@ -118,7 +118,7 @@ void TestUnsafeConnection::refusedWithTheReason()
     QFETCH(QString, reason);
 
     browser()->Navigate(address(site));
-    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
     QCOMPARE(notice()->problem(), problem);
     const QStringList lines = linesOf(notice());
     QVERIFY2(lines.contains(PageTexts::Unsafe::heading()), qPrintable(lines.join(QLatin1Char('\n'))));
@@ -138,8 +138,8 @@ void TestUnsafeConnection::refusedWithTheReason()
     auto *back = notice()->findChild<QPushButton *>(QStringLiteral("unsafeBack"));
     QVERIFY(back->isEnabled());
     QTest::mouseClick(back, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
-    QTRY_VERIFY(!notice()->isVisible());
+    ZTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
+    ZTRY_VERIFY(!notice()->isVisible());
 }
 
 // Revoked certificates and the rarer errors can't be had from a loopback site: the
@@ -177,12 +177,12 @@ void TestUnsafeConnection::wordsForEachProblem()
 void TestUnsafeConnection::retryAsksAgain()
 {
     browser()->Navigate(address(QStringLiteral("expired")));
-    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
     const int tries = m_sites->hellos(QStringLiteral("expired"));
 
     QTest::mouseClick(notice()->findChild<QPushButton *>(QStringLiteral("unsafeRetry")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("expired")) > tries, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("expired")) > tries, 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
     QCOMPARE(notice()->problem(), UnsafeConnectionNotice::Problem::OutOfDate);
     QCOMPARE(m_sites->requests(QStringLiteral("expired")), QStringList());
 }
@@ -190,11 +190,11 @@ void TestUnsafeConnection::retryAsksAgain()
 void TestUnsafeConnection::failingPartLeavesThePage()
 {
     browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/mixed")));
-    QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("mixed page"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("mixed page"), 20000);
     // The image and the frame were asked for and refused.
-    QTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("self-signed")) > 0, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("expired")) > 0, 20000);
-    QTRY_COMPARE(
+    ZTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("self-signed")) > 0, 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(m_sites->hellos(QStringLiteral("expired")) > 0, 20000);
+    ZTRY_COMPARE(
         evaluate(browser()->page(), QStringLiteral("document.getElementById('picture').complete")).toBool(),
         true);
     QCOMPARE(evaluate(browser()->page(), QStringLiteral("document.getElementById('picture').naturalWidth"))
@@ -210,7 +210,7 @@ void TestUnsafeConnection::pageWindowsToo()
 {
     // A page opens a window only on the user's click.
     browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/opener")));
-    QTRY_COMPARE_WITH_TIMEOUT(
+    ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(browser()->page(),
                  QStringLiteral("document.title + (performance.getEntriesByType('paint')"
                                 ".length > 0)"))
@@ -218,9 +218,9 @@ void TestUnsafeConnection::pageWindowsToo()
         QStringLiteral("opener pagetrue"), 20000);
     QWidget *view = browser()->pane()->view()->focusProxy();
     QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
-    QTRY_COMPARE_WITH_TIMEOUT(browser()->pageWindows().size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(browser()->pageWindows().size(), 1, 20000);
     BrowserPane *pane = browser()->pageWindows().constFirst()->pane();
-    QTRY_VERIFY_WITH_TIMEOUT(noticeOf(pane)->isVisible(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(noticeOf(pane)->isVisible(), 20000);
     QCOMPARE(noticeOf(pane)->problem(), UnsafeConnectionNotice::Problem::UntrustedIssuer);
     // The window's first page: there is nothing to go back to.
     QVERIFY(!noticeOf(pane)->findChild<QPushButton *>(QStringLiteral("unsafeBack"))->isEnabled());

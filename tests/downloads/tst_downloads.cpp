@@ -165,7 +165,7 @@ void TestDownloads::openWindow()
     m_window = std::make_unique<DownloadWindow>(engineTestProfile());
     m_window->resize(900, 600);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(EventWait::windowExposed(m_window.get()));
     QVERIFY(!bar()->isVisible()); // nothing to show yet
 }
 
@@ -189,14 +189,14 @@ void TestDownloads::landsByteExactAndIsNumbered()
     // The first one from a link on a page, as a user starts one.
     const QString links = QStringLiteral("https://www.twitch.tv/_fixtures/download-links.html");
     m_window->page->load(QUrl(links));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->page->url() == QUrl(links) &&
+    ZTRY_VERIFY_WITH_TIMEOUT(m_window->page->url() == QUrl(links) &&
                                  m_window->page->title() == QStringLiteral("download links"),
                              20000);
     m_window->page->runJavaScript(QStringLiteral("document.getElementById('file').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(bar()->rows().size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(bar()->rows().size(), 1, 20000);
     DownloadRow *first = bar()->rows().constFirst();
     QVERIFY(bar()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(first->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(first->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(first->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report.bin")));
     QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
     QCOMPARE(entries(m_folder), QStringList({"report.bin"}));
@@ -204,7 +204,7 @@ void TestDownloads::landsByteExactAndIsNumbered()
 
     DownloadRow *second = download(downloadUrl(QStringLiteral("file"), QStringLiteral("report.bin"), size));
     QVERIFY(second);
-    QTRY_COMPARE_WITH_TIMEOUT(second->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(second->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(second->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report (1).bin")));
     QCOMPARE(readFile(second->item()->filePath()), expectedBytes(size));
     QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
@@ -215,7 +215,7 @@ void TestDownloads::finishedOneOpens()
 {
     DownloadRow *row = download(downloadUrl(QStringLiteral("file"), QStringLiteral("clip.mp4"), 1000));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QPushButton *open = button(row, QStringLiteral("開く"));
     QPushButton *folder = button(row, QStringLiteral("フォルダーを開く"));
     QVERIFY(open && open->isVisible());
@@ -249,7 +249,7 @@ void TestDownloads::serverNameStaysInTheFolder()
     QFETCH(QString, saved);
     DownloadRow *row = download(downloadUrl(QStringLiteral("file"), served, 500));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(entries(m_folder), QStringList({saved}));
     QCOMPARE(readFile(QDir(m_folder).filePath(saved)), expectedBytes(500));
     QVERIFY(!QFile::exists(QDir(m_folder).filePath(QStringLiteral("../escape.txt"))));
@@ -260,7 +260,7 @@ void TestDownloads::droppedConnectionLeavesNoFile()
 {
     DownloadRow *row = download(downloadUrl(QStringLiteral("drop"), QStringLiteral("broken.bin"), 400000));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Failed, 60000);
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Failed, 60000);
     QCOMPARE(entries(m_folder), QStringList());
     // Cut off: the engine reports a content-length mismatch (Chromium's reason 38).
     QVERIFY2(row->statusText().startsWith(QStringLiteral("失敗しました: サーバーとの接続が途中で切れました")),
@@ -275,14 +275,14 @@ void TestDownloads::cancelLeavesNoFile()
     DownloadRow *row = download(downloadUrl(QStringLiteral("stall"), QStringLiteral("long.bin"), 400000));
     QVERIFY(row);
     auto *request = requested.constFirst().constFirst().value<QWebEngineDownloadRequest *>();
-    QTRY_VERIFY_WITH_TIMEOUT(request->receivedBytes() >= 200000, 20000);
-    QTRY_VERIFY(row->statusText().contains(QStringLiteral("/")));
+    ZTRY_VERIFY_WITH_TIMEOUT(request->receivedBytes() >= 200000, 20000);
+    ZTRY_VERIFY(row->statusText().contains(QStringLiteral("/")));
     QVERIFY(!QFile::exists(QDir(m_folder).filePath(QStringLiteral("long.bin"))));
     QPushButton *cancel = button(row, QStringLiteral("キャンセル"));
     QVERIFY(cancel && cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Cancelled, 20000);
-    QTRY_COMPARE(entries(m_folder), QStringList());
+    ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Cancelled, 20000);
+    ZTRY_COMPARE(entries(m_folder), QStringList());
 }
 
 void TestDownloads::twoAtOnceGetTwoNames()
@@ -292,7 +292,7 @@ void TestDownloads::twoAtOnceGetTwoNames()
     QVERIFY(running);
     DownloadRow *quick = download(downloadUrl(QStringLiteral("file"), QStringLiteral("same.bin"), 100000));
     QVERIFY(quick);
-    QTRY_COMPARE_WITH_TIMEOUT(quick->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(quick->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     // The first still holds its name although no file has it yet.
     QCOMPARE(running->item()->outcome(), DownloadItem::Outcome::Running);
     QCOMPARE(quick->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("same (1).bin")));
@@ -301,7 +301,7 @@ void TestDownloads::twoAtOnceGetTwoNames()
     // Closing the window cancels what still runs and removes its temporary file.
     m_window->close();
     m_window.reset();
-    QTRY_COMPARE(entries(m_folder), QStringList({"same (1).bin"}));
+    ZTRY_COMPARE(entries(m_folder), QStringList({"same (1).bin"}));
 }
 
 void TestDownloads::barStaysSlim()
@@ -310,7 +310,7 @@ void TestDownloads::barStaysSlim()
     for (int i = 0; i < 6; ++i) {
         DownloadRow *row = download(downloadUrl(QStringLiteral("file"), QStringLiteral("n.bin"), 100));
         QVERIFY(row);
-        QTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
+        ZTRY_COMPARE_WITH_TIMEOUT(row->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     }
     QCOMPARE(bar()->rows().size(), 4);
     QCOMPARE(entries(m_folder).size(), 6);
@@ -319,7 +319,7 @@ void TestDownloads::barStaysSlim()
     while (!bar()->rows().isEmpty()) {
         const int before = bar()->rows().size();
         QTest::mouseClick(bar()->rows().constFirst()->findChild<QToolButton *>(), Qt::LeftButton);
-        QTRY_COMPARE(bar()->rows().size(), before - 1);
+        ZTRY_COMPARE(bar()->rows().size(), before - 1);
     }
     QVERIFY(!bar()->isVisible());
     QCOMPARE(entries(m_folder).size(), 6);

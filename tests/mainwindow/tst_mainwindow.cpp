@@ -100,7 +100,7 @@ Tmain *TestMainWindow::openWindow(const QStringList &history)
     m_window->twlist->setCurrentIndex(-1);
     m_window->twlist->clearEditText();
     m_window->show();
-    return QTest::qWaitForWindowActive(m_window.get()) ? m_window.get() : nullptr;
+    return EventWait::windowActive(m_window.get()) ? m_window.get() : nullptr;
 }
 
 void TestMainWindow::type(const QString &text)
@@ -120,7 +120,7 @@ void TestMainWindow::showingOpensTheHomePage()
     QCOMPARE(w->twview->state(), TEdgeBrowser::State::Ready);
     // The browser's arrival must not re-create the native window (a close request
     // sent meanwhile would be lost).
-    QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
+    ZTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
     QCOMPARE(w->winId(), shownAs);
     QCOMPARE(w->windowTitle(), QStringLiteral("Zentrova"));
 }
@@ -208,7 +208,7 @@ void TestMainWindow::enterOpensAndIsSwallowed()
 
     // Enter on the keypad is the same key to the entry box.
     QTest::keyClick(w->twlist, Qt::Key_Enter, Qt::KeypadModifier);
-    QTRY_COMPARE(m_site->countTarget(clips("enterid")), 2);
+    ZTRY_COMPARE(m_site->countTarget(clips("enterid")), 2);
     QCOMPARE(historyItems(*w), QStringList({"x", "enterid"}));
 }
 
@@ -232,14 +232,14 @@ void TestMainWindow::acceleratorsOpenAndGoBack()
     Tmain *w = openWindow();
     QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
-    QTRY_VERIFY(w->twview->page()->url() == QUrl(QStringLiteral("https://www.twitch.tv/")));
+    ZTRY_VERIFY(w->twview->page()->url() == QUrl(QStringLiteral("https://www.twitch.tv/")));
     type(QStringLiteral("altid"));
     QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
     QVERIFY(m_site->waitForTarget(clips("altid")));
-    QTRY_VERIFY(w->twview->page()->history()->canGoBack());
+    ZTRY_VERIFY(w->twview->page()->history()->canGoBack());
 
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
-    QTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
+    ZTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
 
     // Back on the first page does nothing. The page shows the home page before the site's
     // log of fetching it again may have come through; a marker first.
@@ -282,8 +282,8 @@ void TestMainWindow::backBeforeReadyDoesNothing()
     QVERIFY(m_site->waitForTarget(home));
 
     // Nor anything once ready: the home page alone, loaded once, and nowhere to go back to.
-    QTRY_COMPARE(w->twview->state(), TEdgeBrowser::State::Ready);
-    QTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
+    ZTRY_COMPARE(w->twview->state(), TEdgeBrowser::State::Ready);
+    ZTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
     QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
     QCOMPARE(pageRequests(*m_site), 1);
     QCOMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
@@ -327,7 +327,7 @@ void TestMainWindow::deadRendererDoesNotStopTheWindow()
     Tmain *w = openWindow();
     QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
-    QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
+    ZTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
     QSignalSpy died(w->twview->page(), &QWebEnginePage::renderProcessTerminated);
     ::kill(pid_t(w->twview->page()->renderProcessPid()), SIGKILL);
     QVERIFY(died.wait(10000));
@@ -335,7 +335,7 @@ void TestMainWindow::deadRendererDoesNotStopTheWindow()
     type(QStringLiteral("aftercrash"));
     QTest::keyClick(w->twlist, Qt::Key_Return);
     QVERIFY(m_site->waitForTarget(clips("aftercrash")));
-    QTRY_COMPARE(w->twview->page()->url(),
+    ZTRY_COMPARE(w->twview->page()->url(),
                  QUrl(QStringLiteral("https://www.twitch.tv/aftercrash/clips?filter=clips&range=all")));
 }
 
@@ -344,13 +344,13 @@ void TestMainWindow::closingEndsTheRenderer()
     Tmain *w = openWindow();
     QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
-    QTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
+    ZTRY_VERIFY(w->twview->page()->renderProcessPid() > 0);
     const qint64 renderer = w->twview->page()->renderProcessPid();
     QVERIFY(ProcessReaper::isRunning(renderer));
     QVERIFY(w->close());
     QCOMPARE(w->twview->page(), nullptr);
     // Its end is watched for, not waited for: the program goes on meanwhile.
-    QTRY_VERIFY_WITH_TIMEOUT(!ProcessReaper::isRunning(renderer), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(!ProcessReaper::isRunning(renderer), 10000);
 }
 
 ZENTROVA_ENGINE_TEST_MAIN(TestMainWindow)

@@ -99,7 +99,7 @@ void TestMainWindowBrowser::init()
     m_site->clear();
     m_window = std::make_unique<Tmain>(engineTestProfile());
     m_window->show();
-    QVERIFY2(QTest::qWaitForWindowActive(m_window.get()), "the main window did not become active");
+    QVERIFY2(EventWait::windowActive(m_window.get()), "the main window did not become active");
     QVERIFY2(m_site->waitForTarget(QStringLiteral("/")), "the home page was not requested");
     QVERIFY2(
         EventWait::until([this] { return m_window->twview->state() == TEdgeBrowser::State::Ready; }, 20000),
@@ -170,10 +170,10 @@ void TestMainWindowBrowser::entryBoxKeepsItsKeys()
 
     // Alt+Down opens the history list; Escape closes it and stays in the entry box.
     press(Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(entry()->view()->isVisible());
+    ZTRY_VERIFY(entry()->view()->isVisible());
     QTest::keyClick(entry()->view(), Qt::Key_Escape);
-    QTRY_VERIFY(!entry()->view()->isVisible());
-    QTRY_VERIFY(entry()->hasFocus());
+    ZTRY_VERIFY(!entry()->view()->isVisible());
+    ZTRY_VERIFY(entry()->hasFocus());
     QCOMPARE(entry()->currentText(), QStringLiteral("new"));
 
     // Enter still opens the ID.
@@ -188,15 +188,15 @@ void TestMainWindowBrowser::browserKeysFromTheEntryBox()
     entry()->clearEditText();
 
     press(Qt::Key_F5);
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(okPage), 2, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(okPage), 2, 20000);
     press(Qt::Key_Plus, Qt::ControlModifier);
-    QTRY_VERIFY(qAbs(page()->zoomFactor() - 1.1) < 0.001);
+    ZTRY_VERIFY(qAbs(page()->zoomFactor() - 1.1) < 0.001);
     press(Qt::Key_0, Qt::ControlModifier);
-    QTRY_VERIFY(qAbs(page()->zoomFactor() - 1.0) < 0.001);
+    ZTRY_VERIFY(qAbs(page()->zoomFactor() - 1.0) < 0.001);
     press(Qt::Key_F, Qt::ControlModifier);
     FindBar *bar = m_window->twview->pane()->findBar();
     QVERIFY(bar->isVisible());
-    QTRY_VERIFY(bar->field()->hasFocus());
+    ZTRY_VERIFY(bar->field()->hasFocus());
     // The keys did their work and typed nothing into the entry box.
     QVERIFY2(entry()->currentText().isEmpty(), qPrintable(entry()->currentText()));
 }
@@ -218,7 +218,7 @@ void TestMainWindowBrowser::keysReachTheIdBox()
     const QString keysPage = QStringLiteral("/_fixtures/id-keys.html");
     QVERIFY(load(keysPage, QStringLiteral("id keys")));
     // Painted too: a click before the page's first frame finds nothing under it.
-    QTRY_VERIFY_WITH_TIMEOUT(
+    ZTRY_VERIFY_WITH_TIMEOUT(
         evaluate(page(), QStringLiteral("performance.getEntriesByType('paint').length > 0")).toBool(), 20000);
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_L, Qt::ControlModifier}, {Qt::Key_D, Qt::AltModifier}, {Qt::Key_F6, Qt::NoModifier}};
@@ -230,7 +230,7 @@ void TestMainWindowBrowser::keysReachTheIdBox()
             entry()->lineEdit()->setCursorPosition(2);
         } else if (from == QLatin1String("button")) {
             m_window->Button2->setFocus();
-            QTRY_VERIFY(m_window->Button2->hasFocus());
+            ZTRY_VERIFY(m_window->Button2->hasFocus());
         } else {
             // A click the page takes before it is ready for it is lost: click until the
             // focus is where it was put.
@@ -250,7 +250,7 @@ void TestMainWindowBrowser::keysReachTheIdBox()
         }
 
         press(key, modifiers);
-        QTRY_VERIFY2(entry()->hasFocus(), qPrintable(name));
+        ZTRY_VERIFY2(entry()->hasFocus(), qPrintable(name));
         QCOMPARE(entry()->lineEdit()->selectedText(), QStringLiteral("typed"));
         QTest::keyClicks(entry(), QStringLiteral("next"));
         QCOMPARE(entry()->currentText(), QStringLiteral("next"));
@@ -281,9 +281,9 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
     QCOMPARE(historyItems(*other), stored);
 
     one->show();
-    QVERIFY(QTest::qWaitForWindowActive(one.get()));
+    QVERIFY(EventWait::windowActive(one.get()));
     one->twlist->setFocus();
-    QTRY_VERIFY(one->twlist->hasFocus());
+    ZTRY_VERIFY(one->twlist->hasFocus());
     // An ID opened by mistake in this run goes as well as one stored before.
     QTest::keyClicks(one->twlist, QStringLiteral("oops"));
     QTest::keyClick(one->twlist, Qt::Key_Return);
@@ -292,7 +292,7 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
     QTest::keyClicks(one->twlist, QStringLiteral("typed"));
     QTest::keyClick(one->twlist, Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView *list = one->twlist->view();
-    QTRY_VERIFY(list->isVisible());
+    ZTRY_VERIFY(list->isVisible());
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("mistake"));
@@ -309,7 +309,7 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
     QCOMPARE(historyItems(*one), QStringList({"first", "last", "Mistake"}));
     QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Mistake"));
     QTest::keyClick(list, Qt::Key_Escape);
-    QTRY_VERIFY(!list->isVisible());
+    ZTRY_VERIFY(!list->isVisible());
 
     // The other window's save keeps it out; so does this one's.
     QVERIFY(other->close());
@@ -329,21 +329,21 @@ void TestMainWindowBrowser::fullScreenHidesTheIdRow()
     QVERIFY(load(fullScreenPage, QStringLiteral("fullscreen video")));
 
     clickPage(fullScreenButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
     QVERIFY(w->GroupBox1->isHidden());
-    QTRY_COMPARE(w->twview->pane()->view()->size(), w->screen()->geometry().size());
+    ZTRY_COMPARE(w->twview->pane()->view()->size(), w->screen()->geometry().size());
     press(Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(!w->isFullScreen(), 10000);
     QVERIFY(!w->GroupBox1->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(ScreenGeometry::outerBounds(w), outerBefore, 10000);
     // The page has left fullscreen too, so the next click asks again.
-    QTRY_COMPARE(evaluate(page(), QStringLiteral("window.changes.join()")).toString(),
+    ZTRY_COMPARE(evaluate(page(), QStringLiteral("window.changes.join()")).toString(),
                  QStringLiteral("on,off"));
 
     // Closed while fullscreen, the window stores the bounds it had before.
     clickPage(fullScreenButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(ScreenGeometry::outerBounds(w) != outerBefore, 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
+    ZTRY_VERIFY_WITH_TIMEOUT(ScreenGeometry::outerBounds(w) != outerBefore, 10000);
     QVERIFY(w->close());
     QCOMPARE(storedBounds(storedSettings()), outerBefore);
 }
@@ -357,16 +357,16 @@ void TestMainWindowBrowser::closingTakesPageWindowsAlong()
     press(Qt::Key_Return);
     QVERIFY(m_site->waitForTarget(windowsPage + QStringLiteral("?/clips?filter=clips&range=all")));
     // Painted too: a click before the page's first frame can find nothing under it.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(),
+    ZTRY_COMPARE_WITH_TIMEOUT(evaluate(page(),
                                        QStringLiteral("document.readyState + document.title + "
                                                       "(performance.getEntriesByType('paint').length > 0)"))
                                   .toString(),
                               QStringLiteral("completenew windowstrue"), 20000);
     clickPage(blankLink);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->twview->pageWindows().size(), 1, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_window->twview->pageWindows().size(), 1, 20000);
     QPointer<PageWindow> first = m_window->twview->pageWindows().constFirst();
     clickPage(openButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->twview->pageWindows().size(), 2, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_window->twview->pageWindows().size(), 2, 20000);
     QPointer<PageWindow> second = m_window->twview->pageWindows().constLast();
     QVERIFY(m_site->waitForTarget(QStringLiteral("/popup/sized")));
     const QRect mainBounds = ScreenGeometry::outerBounds(m_window.get());

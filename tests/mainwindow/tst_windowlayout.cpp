@@ -63,7 +63,7 @@ void TestWindowLayout::init()
     QFile::remove(settingsFilePath());
     m_window = std::make_unique<Tmain>(engineTestProfile());
     m_window->show();
-    QVERIFY2(QTest::qWaitForWindowExposed(m_window.get()), "the main window was not exposed");
+    QVERIFY2(EventWait::windowExposed(m_window.get()), "the main window was not exposed");
 }
 
 void TestWindowLayout::cleanup()
@@ -137,9 +137,9 @@ void TestWindowLayout::rectangles()
     Tmain *w = m_window.get();
     if (client != w->size()) {
         w->resize(client);
-        QTRY_COMPARE(w->size(), client);
+        ZTRY_COMPARE(w->size(), client);
     }
-    QTRY_COMPARE(w->GroupBox1->geometry(), group);
+    ZTRY_COMPARE(w->GroupBox1->geometry(), group);
     QCOMPARE(w->Button1->geometry(), open);
     QCOMPARE(w->Button2->geometry(), back);
     QCOMPARE(w->twlist->geometry().topLeft(), QPoint(2, 15));
@@ -161,7 +161,7 @@ void TestWindowLayout::scalesWithDpi()
     Tmain *w = m_window.get();
     QCOMPARE(w->devicePixelRatio(), scale);
     // The window manager frames the window some time after it maps.
-    QTRY_VERIFY(w->frameGeometry() != w->geometry());
+    ZTRY_VERIFY(w->frameGeometry() != w->geometry());
 
     const QString id = QString::number(w->winId());
     const QString info = xQuery(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});

@@ -103,8 +103,8 @@ void TestWindowSettings::appliesStoredBoundsAndHistory()
     QCOMPARE(historyItems(w), QStringList({"b", "a", "", "c"}));
     QVERIFY(w.twlist->currentText().isEmpty());
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(ScreenGeometry::outerBounds(&w), QRect(70, 60, 900, 500));
+    QVERIFY(EventWait::windowExposed(&w));
+    ZTRY_COMPARE(ScreenGeometry::outerBounds(&w), QRect(70, 60, 900, 500));
 
     QVERIFY(w.close());
     QFile f(m_file);
@@ -121,8 +121,8 @@ void TestWindowSettings::offScreenBoundsKeepSizeOnly()
     writeSettings("[Form]\r\nTop=-5000\r\nLeft=-9000\r\nWidth=700\r\nHeight=450\r\n");
     Tmain w(engineTestProfile());
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(ScreenGeometry::outerBounds(&w).size(), QSize(700, 450));
+    QVERIFY(EventWait::windowExposed(&w));
+    ZTRY_COMPARE(ScreenGeometry::outerBounds(&w).size(), QSize(700, 450));
     const QRect screen = ScreenGeometry::toScreenPixels(w.screen()->geometry(), w.screen());
     QVERIFY(screen.intersects(ScreenGeometry::outerBounds(&w)));
     w.close();
@@ -133,7 +133,7 @@ void TestWindowSettings::nonPositiveSizeGivesDesignedSize()
     writeSettings("[Form]\r\nTop=40\r\nLeft=30\r\nWidth=0\r\nHeight=-3\r\n");
     Tmain w(engineTestProfile());
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(EventWait::windowExposed(&w));
     QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
     QCOMPARE(w.size(), QSize(783, 673));
     QCOMPARE(ScreenGeometry::outerBounds(&w).topLeft(), QPoint(30, 40));
@@ -151,7 +151,7 @@ void TestWindowSettings::unreadableFileIsReportedAndKept()
              qPrintable(boxes.texts.at(0)));
     QCOMPARE(w.twlist->count(), 0);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(EventWait::windowExposed(&w));
     QCOMPARE(w.size(), QSize(783, 673));
 
     w.twlist->addItem(QStringLiteral("x"));
@@ -205,8 +205,8 @@ void TestWindowSettings::oneCoordinateAlone()
     {
         Tmain plain(engineTestProfile());
         plain.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&plain));
-        QTRY_VERIFY(plain.frameGeometry() != plain.geometry());
+        QVERIFY(EventWait::windowExposed(&plain));
+        ZTRY_VERIFY(plain.frameGeometry() != plain.geometry());
         placed = ScreenGeometry::outerBounds(&plain).topLeft();
         plain.close();
     }
@@ -216,8 +216,8 @@ void TestWindowSettings::oneCoordinateAlone()
     writeSettings("[Form]\r\n" + stored + "\r\n");
     Tmain w(engineTestProfile());
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(ScreenGeometry::outerBounds(&w).topLeft(), wanted);
+    QVERIFY(EventWait::windowExposed(&w));
+    ZTRY_COMPARE(ScreenGeometry::outerBounds(&w).topLeft(), wanted);
     // Nothing the window manager still had to do moves it again.
     QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
     QCOMPARE(ScreenGeometry::outerBounds(&w).topLeft(), wanted);
@@ -237,10 +237,10 @@ void TestWindowSettings::undecodableIdOpensAsItself()
     Tmain w(engineTestProfile());
     QCOMPARE(w.twlist->count(), 2);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(EventWait::windowExposed(&w));
     w.activateWindow();
     w.twlist->setFocus();
-    QTRY_VERIFY(w.twlist->hasFocus());
+    ZTRY_VERIFY(w.twlist->hasFocus());
     for (int entry = 0; entry < 2; ++entry) {
         QTest::keyClick(w.twlist, Qt::Key_Down);
         QCOMPARE(w.twlist->currentIndex(), entry);

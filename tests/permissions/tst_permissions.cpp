@@ -53,7 +53,7 @@ void TestPermissions::init()
     m_pane = std::make_unique<BrowserPane>(engineTestProfile());
     m_pane->resize(900, 600);
     m_pane->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_pane.get()));
+    QVERIFY(EventWait::windowExposed(m_pane.get()));
 }
 
 void TestPermissions::cleanup()
@@ -68,7 +68,7 @@ void TestPermissions::openFixture(const QString &fixture, const QString &title)
     QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
     const QUrl url(site + fixture);
     page()->load(url);
-    QTRY_VERIFY_WITH_TIMEOUT(page()->url() == url && !loaded.isEmpty() && page()->title() == title, 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(page()->url() == url && !loaded.isEmpty() && page()->title() == title, 20000);
 }
 
 void TestPermissions::answerReachesThePageAndHolds_data()
@@ -128,7 +128,7 @@ void TestPermissions::answerReachesThePageAndHolds()
     openFixture(fixture, title);
     QVERIFY(!bar()->isVisible());
     page()->runJavaScript(script);
-    QTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
     QCOMPARE(bar()->question(), question);
     // Not a modal loop: the window and the page keep taking input meanwhile.
     QVERIFY(!QApplication::activeModalWidget());
@@ -136,14 +136,14 @@ void TestPermissions::answerReachesThePageAndHolds()
 
     QTest::mouseClick(allow ? bar()->allowButton() : bar()->blockButton(), Qt::LeftButton);
     QVERIFY(m_site->waitForTarget(reported));
-    QTRY_COMPARE(page()->title(), kind + QLatin1Char(' ') + answer);
+    ZTRY_COMPARE(page()->title(), kind + QLatin1Char(' ') + answer);
     QVERIFY(!bar()->isVisible());
 
     // The same site asks again, from a fresh load: answered without a prompt.
     QSignalSpy asked(page()->permissions(), &PermissionRequests::asked);
     openFixture(fixture, title);
     page()->runJavaScript(script);
-    QTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(reported), 2, 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(m_site->countTarget(reported), 2, 20000);
     QCOMPARE(asked.count(), 0);
     QVERIFY(!bar()->isVisible());
 }
@@ -152,10 +152,10 @@ void TestPermissions::leavingThePageClosesThePrompt()
 {
     openFixture(QStringLiteral("/_fixtures/permission-notify.html"), QStringLiteral("permission notify"));
     page()->runJavaScript(QStringLiteral("ask()"));
-    QTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(bar()->isVisible(), 20000);
     page()->load(QUrl(QStringLiteral("https://www.twitch.tv/elsewhere")));
     QVERIFY(m_site->waitForTarget(QStringLiteral("/elsewhere")));
-    QTRY_VERIFY(!bar()->isVisible());
+    ZTRY_VERIFY(!bar()->isVisible());
 }
 
 // A camera and a microphone of the engine's own, so the page's requests reach the prompt
