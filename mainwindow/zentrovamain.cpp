@@ -200,7 +200,7 @@ bool Tmain::saveSettings(QString *error)
     // The file as it is now, less what this program removed, then what it opened that
     // the file lacks: another window may have saved since this one loaded.
     current.items = m_history->opened();
-    return saveFormSettings(settingsFilePath(), current, StoredHistory::Keep, error, m_history->removed());
+    return saveFormSettings(settingsFilePath(), current, error, m_history->removed());
 }
 
 void Tmain::focusIdBox()

@@ -1,5 +1,6 @@
 // The window's load and save over the settings file.
 #include "formsettings.h"
+#include "historyvalue.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,13 +117,14 @@ void TestFormSettings::savesNewFileExactly()
     s.bounds.height = 698;
     s.items = QStringList {"a", "b", "c"};
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(),
              QByteArray("[Form]\r\nTop=151\r\nLeft=407\r\nWidth=785\r\nHeight=698\r\n\r\n"
                         "[Items]\r\nName=a,b,c,\r\n\r\n"));
 
+    const QStringList all = s.items;
     s.items.clear();
-    QVERIFY(saveFormSettings(m_file, s, StoredHistory::Replace, &error));
+    QVERIFY(saveFormSettings(m_file, s, &error, all));
     QVERIFY(readFile().endsWith("[Items]\r\nName=\r\n\r\n"));
     FormSettings back;
     QVERIFY(loadFormSettings(m_file, &back, &error));
@@ -140,7 +142,7 @@ void TestFormSettings::keepsHandMadeSections()
     s.bounds.height = 8;
     s.items = QStringList {"id"};
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(),
              QByteArray("[Mine]\r\nkey=value\r\nbare line\r\n\r\n"
                         "[Form]\r\nTop=5\r\nExtra=x\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n"
@@ -152,7 +154,7 @@ void TestFormSettings::commaInsideAnIdSplitsAfterRestart()
     FormSettings s;
     s.items = QStringList {"a,b", "c"};
     QString error;
-    QVERIFY(saveFormSettings(m_file, s, StoredHistory::Replace, &error));
+    QVERIFY(saveFormSettings(m_file, s, &error));
     FormSettings back;
     QVERIFY(loadFormSettings(m_file, &back, &error));
     QCOMPARE(back.items, QStringList({"a", "b", "c"}));
@@ -172,7 +174,7 @@ void TestFormSettings::unreadableFileIsNeverReplaced()
 
     s.bounds.width = 100;
     error.clear();
-    QVERIFY(!saveFormSettings(m_file, s, StoredHistory::Keep, &error));
+    QVERIFY(!saveFormSettings(m_file, s, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(m_file)), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("保存しませんでした")), qPrintable(error));
     QVERIFY(QFileInfo(m_file).isDir());
@@ -211,7 +213,7 @@ void TestFormSettings::failedLoadKeepsStoredHistory()
     s.bounds.height = 4;
     s.items = items;
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Keep, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(), saved);
 }
 
@@ -246,11 +248,11 @@ void TestFormSettings::removedIdsLeaveTheFile()
     QFETCH(QStringList, saved);
 
     FormSettings s;
-    s.items = stored;
-    QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    // Written as it is, copies included, as a file another program saved may be.
+    writeFile("[Items]\r\nName=" + encodeHistory(stored).toLatin1() + "\r\n");
     s.items = opened;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Keep, &error, removed), qPrintable(error));
+    QString error;
+    QVERIFY2(saveFormSettings(m_file, s, &error, removed), qPrintable(error));
     FormSettings back;
     QVERIFY2(loadFormSettings(m_file, &back, &error), qPrintable(error));
     QCOMPARE(back.items, saved);
@@ -267,7 +269,7 @@ void TestFormSettings::undecodableIdsKeepTheirBytes()
     QVERIFY(loadFormSettings(m_file, &s, &error));
     QCOMPARE(s.items.size(), 2);
     s.items << QStringLiteral("日本");
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
 #ifdef Q_OS_UNIX
     QCOMPARE(readFile(),
              QByteArray("[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n\r\n"
