@@ -2,7 +2,7 @@
 // without a window or the engine.
 #include "downloadfolder.h"
 #include "downloadname.h"
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,11 +203,11 @@ void TestDownloadName::abandonLeavesNothing()
 void TestDownloadName::failureKeepsEngineText()
 {
     const QString text =
-        DownloadText::failed(QWebEngineDownloadRequest::NetworkFailed, QStringLiteral("Network error"));
+        DownloadTexts::failed(QWebEngineDownloadRequest::NetworkFailed, QStringLiteral("Network error"));
     QVERIFY2(text.contains(QStringLiteral("ネットワーク")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Network error")), qPrintable(text));
     // Qt names a reason it doesn't know after another one: the code is shown instead.
-    const QString cut = DownloadText::failed(38, QStringLiteral("Download canceled by the user"));
+    const QString cut = DownloadTexts::failed(38, QStringLiteral("Download canceled by the user"));
     QVERIFY2(cut.contains(QStringLiteral("途中で切れました")) && cut.contains(QStringLiteral("38")),
              qPrintable(cut));
     QVERIFY(!cut.contains(QStringLiteral("canceled")));
