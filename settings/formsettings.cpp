@@ -74,8 +74,8 @@ bool saveFormSettings(const QString &fileName, const FormSettings &settings, QSt
     writeBound(ini, QStringLiteral("Left"), settings.bounds.left);
     writeBound(ini, QStringLiteral("Width"), settings.bounds.width);
     writeBound(ini, QStringLiteral("Height"), settings.bounds.height);
-    const QStringList items = mergedHistory(
-        decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString())), settings.items, removed);
+    const QString stored = ini.readString(itemsSection, QStringLiteral("Name"), QString());
+    const QStringList items = mergedHistory(decodeHistory(stored), settings.items, removed);
     ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(items));
     if (!file.updateFile(&reason))
         return fail(error, SettingsTexts::notSaved(), fileName, reason);

@@ -197,7 +197,7 @@ public:
     {
         char message[256] = {};
         // The library's default is to end the process when a client goes away.
-        IceSetIOErrorHandler([](IceConn) {});
+        IceSetIOErrorHandler([](IceConn) { return; });
         if (!SmsInitialize("zentrova-test", "1.0", newClient, this, localOnly, sizeof message, message) ||
             !IceListenForConnections(&m_listenerCount, &m_listeners, sizeof message, message)) {
             *error = QString::fromLocal8Bit(message);
@@ -298,10 +298,9 @@ private:
         }
     }
 
-    static Status newClient(SmsConn client, SmPointer data, unsigned long *mask, SmsCallbacks *callbacks,
-                            char **)
+    static Status newClient(SmsConn client, SmPointer managerData, unsigned long *mask,
+                            SmsCallbacks *callbacks, char **)
     {
-        auto *self = static_cast<SessionManager *>(data);
         *callbacks = {};
         callbacks->register_client.callback = [](SmsConn conn, SmPointer data, char *) -> Status {
             char *id = SmsGenerateClientID(conn);
@@ -311,8 +310,10 @@ private:
             return ok;
         };
         callbacks->interact_request.callback = [](SmsConn conn, SmPointer, int) { SmsInteract(conn); };
-        callbacks->interact_done.callback = [](SmsConn, SmPointer, Bool) {};
-        callbacks->save_yourself_request.callback = [](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {};
+        callbacks->interact_done.callback = [](SmsConn, SmPointer, Bool) { return; };
+        callbacks->save_yourself_request.callback = [](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {
+            return;
+        };
         callbacks->save_yourself_phase2_request.callback = [](SmsConn conn, SmPointer) {
             SmsSaveYourselfPhase2(conn);
         };
@@ -342,7 +343,7 @@ private:
               &callbacks->save_yourself_done.manager_data, &callbacks->close_connection.manager_data,
               &callbacks->set_properties.manager_data, &callbacks->delete_properties.manager_data,
               &callbacks->get_properties.manager_data})
-            *entry = self;
+            *entry = managerData;
         *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
             SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
             SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |

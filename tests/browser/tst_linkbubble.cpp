@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString fixture = QStringLiteral("/_fixtures/linkbubble-links.html");
 const QString longTail =
@@ -87,7 +89,7 @@ void TestLinkBubble::hoveredLinkShowsItsAddress_data()
                                           << "";
     // Cut in the middle, so site and end both stay readable.
     QTest::newRow("long address") << QPoint(170, 160)
-                                  << "https://www.twitch.tv/a-very-long-address/" + longTail
+                                  << u"https://www.twitch.tv/a-very-long-address/"_s + longTail
                                   << "https://www.twitch.tv/a-very"
                                   << "789/end";
 }

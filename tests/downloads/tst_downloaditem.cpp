@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QStringList entries(const QString &dir)
 {
@@ -83,7 +85,7 @@ void TestDownloadItem::completeMovesIntoPlace()
     QCOMPARE(item->filePath(), m_folder->filePath(QStringLiteral("clip.mp4")));
     QCOMPARE(item->fileName(), QStringLiteral("clip.mp4"));
     QCOMPARE(readFile(item->filePath()), bytes);
-    QCOMPARE(entries(m_dir->path()), QStringList({"clip.mp4"}));
+    QCOMPARE(entries(m_dir->path()), QStringList({u"clip.mp4"_s}));
     QVERIFY(!m_folder->isReserved(QStringLiteral("clip.mp4")));
     QCOMPARE(item->statusText(), DownloadTexts::completed(bytes.size()));
     QCOMPARE(changed.size(), 1);
@@ -93,7 +95,7 @@ void TestDownloadItem::completeMovesIntoPlace()
     item->interrupted(2, QStringLiteral("late"));
     QCOMPARE(item->outcome(), DownloadItem::Outcome::Completed);
     item.reset();
-    QCOMPARE(entries(m_dir->path()), QStringList({"clip.mp4"}));
+    QCOMPARE(entries(m_dir->path()), QStringList({u"clip.mp4"_s}));
 }
 
 void TestDownloadItem::nameTakenMeanwhileGetsTheNextOne()

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestFormSettings : public QObject
 {
     Q_OBJECT
@@ -75,15 +77,15 @@ void TestFormSettings::readsBoundsAndHistory_data()
     QTest::newRow("as written")
         << QByteArray(
                "[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=800\r\nHeight=600\r\n\r\n[Items]\r\nName=a,b,\r\n\r\n")
-        << 10 << -20 << 800 << 600 << QStringList {"a", "b"};
+        << 10 << -20 << 800 << 600 << QStringList {u"a"_s, u"b"_s};
     QTest::newRow("hex and junk") << QByteArray("[form]\ntop=0x20\nLEFT=$20\nWidth=abc\nHeight=99999999999\n")
                                   << 32 << 32 << -999 << -999 << QStringList();
     QTest::newRow("no trailing comma")
-        << QByteArray("[Items]\nName=a,b\n") << -999 << -999 << -999 << -999 << QStringList {"a", "b"};
-    QTest::newRow("empty entry kept")
-        << QByteArray("[Items]\nName=a,,b,\n") << -999 << -999 << -999 << -999 << QStringList {"a", "", "b"};
-    QTest::newRow("first entry loses leading blanks")
-        << QByteArray("[Items]\nName=  a, b,\n") << -999 << -999 << -999 << -999 << QStringList {"a", " b"};
+        << QByteArray("[Items]\nName=a,b\n") << -999 << -999 << -999 << -999 << QStringList {u"a"_s, u"b"_s};
+    QTest::newRow("empty entry kept") << QByteArray("[Items]\nName=a,,b,\n") << -999 << -999 << -999 << -999
+                                      << QStringList {u"a"_s, u""_s, u"b"_s};
+    QTest::newRow("first entry loses leading blanks") << QByteArray("[Items]\nName=  a, b,\n") << -999 << -999
+                                                      << -999 << -999 << QStringList {u"a"_s, u" b"_s};
     QTest::newRow("empty history") << QByteArray("[Items]\nName=\n") << -999 << -999 << -999 << -999
                                    << QStringList();
 }
@@ -115,7 +117,7 @@ void TestFormSettings::savesNewFileExactly()
     s.bounds.left = 407;
     s.bounds.width = 785;
     s.bounds.height = 698;
-    s.items = QStringList {"a", "b", "c"};
+    s.items = QStringList {u"a"_s, u"b"_s, u"c"_s};
     QString error;
     QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(),
@@ -140,7 +142,7 @@ void TestFormSettings::keepsHandMadeSections()
     s.bounds.left = 6;
     s.bounds.width = 7;
     s.bounds.height = 8;
-    s.items = QStringList {"id"};
+    s.items = QStringList {u"id"_s};
     QString error;
     QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(),
@@ -152,12 +154,12 @@ void TestFormSettings::keepsHandMadeSections()
 void TestFormSettings::commaInsideAnIdSplitsAfterRestart()
 {
     FormSettings s;
-    s.items = QStringList {"a,b", "c"};
+    s.items = QStringList {u"a,b"_s, u"c"_s};
     QString error;
     QVERIFY(saveFormSettings(m_file, s, &error));
     FormSettings back;
     QVERIFY(loadFormSettings(m_file, &back, &error));
-    QCOMPARE(back.items, QStringList({"a", "b", "c"}));
+    QCOMPARE(back.items, QStringList({u"a"_s, u"b"_s, u"c"_s}));
 }
 
 void TestFormSettings::unreadableFileIsNeverReplaced()
@@ -190,13 +192,15 @@ void TestFormSettings::failedLoadKeepsStoredHistory_data()
 
     const QByteArray form("[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n\r\n");
     QTest::newRow("new IDs appended")
-        << QByteArray("[Items]\r\nName=a,b,,c,\r\n") << QStringList {"b", "new", "a2"}
+        << QByteArray("[Items]\r\nName=a,b,,c,\r\n") << QStringList {u"b"_s, u"new"_s, u"a2"_s}
         << "[Items]\r\nName=a,b,,c,new,a2,\r\n\r\n" + form;
-    QTest::newRow("compared exactly") << QByteArray("[Items]\r\nName=Abc,\r\n") << QStringList {"abc", "Abc"}
-                                      << "[Items]\r\nName=Abc,abc,\r\n\r\n" + form;
+    QTest::newRow("compared exactly")
+        << QByteArray("[Items]\r\nName=Abc,\r\n") << QStringList {u"abc"_s, u"Abc"_s}
+        << "[Items]\r\nName=Abc,abc,\r\n\r\n" + form;
     QTest::newRow("nothing new") << QByteArray("[Items]\r\nName=x,y\r\n") << QStringList()
                                  << "[Items]\r\nName=x,y,\r\n\r\n" + form;
-    QTest::newRow("no stored history") << form << QStringList {"id"} << form + "[Items]\r\nName=id,\r\n\r\n";
+    QTest::newRow("no stored history")
+        << form << QStringList {u"id"_s} << form + "[Items]\r\nName=id,\r\n\r\n";
 }
 
 void TestFormSettings::failedLoadKeepsStoredHistory()
@@ -226,17 +230,18 @@ void TestFormSettings::removedIdsLeaveTheFile_data()
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QStringList>("saved");
 
-    QTest::newRow("one from the middle") << QStringList {"a", "b", "c", "d"} << QStringList()
-                                         << QStringList {"b"} << QStringList {"a", "c", "d"};
-    QTest::newRow("compared exactly") << QStringList {"Abc", "abc", " abc", "abc "} << QStringList()
-                                      << QStringList {"abc"} << QStringList {"Abc", " abc", "abc "};
-    QTest::newRow("every copy") << QStringList {"x", "y", "x"} << QStringList() << QStringList {"x"}
-                                << QStringList {"y"};
-    QTest::newRow("with IDs opened") << QStringList {"a", "b"} << QStringList {"c", "b"} << QStringList {"a"}
-                                     << QStringList {"b", "c"};
-    QTest::newRow("not in the file") << QStringList {"a"} << QStringList() << QStringList {"zz"}
-                                     << QStringList {"a"};
-    QTest::newRow("the last one") << QStringList {"only"} << QStringList() << QStringList {"only"}
+    QTest::newRow("one from the middle") << QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s} << QStringList()
+                                         << QStringList {u"b"_s} << QStringList {u"a"_s, u"c"_s, u"d"_s};
+    QTest::newRow("compared exactly")
+        << QStringList {u"Abc"_s, u"abc"_s, u" abc"_s, u"abc "_s} << QStringList() << QStringList {u"abc"_s}
+        << QStringList {u"Abc"_s, u" abc"_s, u"abc "_s};
+    QTest::newRow("every copy") << QStringList {u"x"_s, u"y"_s, u"x"_s} << QStringList()
+                                << QStringList {u"x"_s} << QStringList {u"y"_s};
+    QTest::newRow("with IDs opened") << QStringList {u"a"_s, u"b"_s} << QStringList {u"c"_s, u"b"_s}
+                                     << QStringList {u"a"_s} << QStringList {u"b"_s, u"c"_s};
+    QTest::newRow("not in the file") << QStringList {u"a"_s} << QStringList() << QStringList {u"zz"_s}
+                                     << QStringList {u"a"_s};
+    QTest::newRow("the last one") << QStringList {u"only"_s} << QStringList() << QStringList {u"only"_s}
                                   << QStringList();
 }
 
