@@ -400,8 +400,9 @@ void TestSetup::accountsAndSandbox()
 
 // On Debian 13 the engine comes from trixie-backports, from the mirror apt already uses,
 // and nothing else does; where that can't be, or the user declines, Debian 13's own.
-// Each row sees a Debian 13 os-release and apt configuration of its own, bound over the
-// machine's in a mount namespace of the script's own.
+// Debian testing takes its own. Each row sees a release's os-release and apt
+// configuration of its own, bound over the machine's in a mount namespace of the
+// script's own.
 void TestSetup::debian13EngineFromBackports_data()
 {
     QTest::addColumn<QString>("sourcesFile"); // under /etc/apt
@@ -413,6 +414,7 @@ void TestSetup::debian13EngineFromBackports_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QString>("sourceLeft"); // the backports source the script leaves
+    QTest::addColumn<QByteArray>("osReleaseText");
 
     // The security archive first: the mirror to use is the one of trixie itself.
     const QString deb822 = QStringLiteral("Types: deb\nURIs: http://security-mirror.invalid/debian-security\n"
@@ -429,6 +431,11 @@ void TestSetup::debian13EngineFromBackports_data()
     const QString addedSay = QStringLiteral("added /etc/apt/sources.list.d/zentrova-trixie-backports.sources "
                                             "(trixie-backports from http://apt-mirror.invalid/debian)");
     const QString ownEngine = QStringLiteral("going on with Debian 13's own web engine");
+    const QByteArray trixie = "ID=debian\nVERSION_ID=\"13\"\nVERSION_CODENAME=trixie\n"
+                              "PRETTY_NAME=\"Debian GNU/Linux 13 (trixie)\"\n";
+    // Testing and unstable name no version, and testing's code name.
+    const QByteArray testing =
+        "ID=debian\nVERSION_CODENAME=forky\nPRETTY_NAME=\"Debian GNU/Linux forky/sid\"\n";
     // Every package of the engine, as they require each other's exact version.
     QStringList engine;
     for (const char *name :
@@ -448,27 +455,30 @@ void TestSetup::debian13EngineFromBackports_data()
     QTest::newRow("root, no backports source")
         << debianSources << deb822 << packagesTest << false << offered
         << QStringList {"apt-get update [root]", installWithEngine + " [root]"} << 0 << QStringList {addedSay}
-        << added;
+        << added << trixie;
     QTest::newRow("root, backports already named")
         << sourcesList << oneLineWithBackports << packagesTest << false << offered
         << QStringList {"apt-get update [root]", installWithEngine + " [root]"} << 0 << QStringList()
-        << QString();
+        << QString() << trixie;
     QTest::newRow("root, mirror does not answer")
         << debianSources << deb822 << packagesTest << false
         << oldEngine + QStringList {QStringLiteral("STUB_UPDATE_FAILS=1")}
         << QStringList {"apt-get update [root]", install + " [root]"} << 0
-        << QStringList {addedSay, "could not be had from trixie-backports: " + ownEngine} << QString();
+        << QStringList {addedSay, "could not be had from trixie-backports: " + ownEngine} << QString()
+        << trixie;
     QTest::newRow("root, backports without the engine")
         << debianSources << deb822 << packagesTest << false << oldEngine
         << QStringList {"apt-get update [root]", install + " [root]"} << 0
-        << QStringList {"could not be had from trixie-backports: " + ownEngine} << QString();
+        << QStringList {"could not be had from trixie-backports: " + ownEngine} << QString() << trixie;
     QTest::newRow("root, declined") << debianSources << deb822 << packagesTest << false
                                     << offered + QStringList {QStringLiteral("ZENTROVA_BACKPORTS=no")}
                                     << QStringList {"apt-get update [root]", install + " [root]"} << 0
-                                    << QStringList {"ZENTROVA_BACKPORTS=no: " + ownEngine} << QString();
-    QTest::newRow("root, engine from backports already") << debianSources << deb822 << packagesTest << false
-                                                         << QStringList {QStringLiteral("STUB_BACKPORTS=1")}
-                                                         << QStringList() << 0 << QStringList() << QString();
+                                    << QStringList {"ZENTROVA_BACKPORTS=no: " + ownEngine} << QString()
+                                    << trixie;
+    QTest::newRow("root, engine from backports already")
+        << debianSources << deb822 << packagesTest << false
+        << QStringList {QStringLiteral("STUB_BACKPORTS=1")} << QStringList() << 0 << QStringList()
+        << QString() << trixie;
     QTest::newRow("user, sudo allowed")
         << debianSources << deb822 << run << true
         << offered + QStringList {QStringLiteral("STUB_SUDO=allowed")}
@@ -479,10 +489,29 @@ void TestSetup::debian13EngineFromBackports_data()
                         "cmake -S [user]",
                         "cmake --build --target zentrova [user]",
                         "zentrova with sandbox on [user]"}
-        << 0 << QStringList {addedSay, "built against Qt WebEngine "} << QString();
+        << 0 << QStringList {addedSay, "built against Qt WebEngine "} << QString() << trixie;
     QTest::newRow("user, sudo not allowed")
         << debianSources << deb822 << run << true << offered << QStringList {"sudo -n true [user]"} << 1
-        << QStringList {"/setup.sh packages run'", "ZENTROVA_BACKPORTS=no"} << QString();
+        << QStringList {"/setup.sh packages run'", "ZENTROVA_BACKPORTS=no"} << QString() << trixie;
+    // The next release takes its own engine: backports follow it, and none is added.
+    QTest::newRow("testing, root") << debianSources << deb822 << packagesTest << false << offered
+                                   << QStringList {"apt-get update [root]", install + " [root]"} << 0
+                                   << QStringList() << QString() << testing;
+    QTest::newRow("testing, user, sudo allowed")
+        << debianSources << deb822 << run << true
+        << QStringList {QStringLiteral("STUB_ENGINE_VERSION=6.11.2+dfsg-4"),
+                        QStringLiteral("STUB_MISSING=qt6-wayland"), QStringLiteral("STUB_BACKPORTS=1"),
+                        QStringLiteral("STUB_SUDO=allowed")}
+        << QStringList {"sudo -n true [user]",
+                        "sudo apt-get update [user]",
+                        "sudo " + install + " [user]",
+                        "cmake -S [user]",
+                        "cmake --build --target zentrova [user]",
+                        "zentrova with sandbox on [user]"}
+        << 0
+        << QStringList {"built against Qt WebEngine 6.11.2 on Debian GNU/Linux forky/sid (package "
+                        "6.11.2+dfsg-4"}
+        << QString() << testing;
 }
 
 void TestSetup::debian13EngineFromBackports()
@@ -496,6 +525,7 @@ void TestSetup::debian13EngineFromBackports()
     QFETCH(int, exitCode);
     QFETCH(QStringList, said);
     QFETCH(QString, sourceLeft);
+    QFETCH(QByteArray, osReleaseText);
     if (::geteuid() != 0)
         QSKIP("this test needs root, to give the script a Debian 13 of its own");
     // The script's Debian 13 is bound over /etc in a mount namespace whose mounts stay
@@ -511,7 +541,7 @@ void TestSetup::debian13EngineFromBackports()
     const QDir base(row.base->path());
     const QString osRelease = base.filePath(QStringLiteral("os-release"));
     const QString apt = base.filePath(QStringLiteral("apt"));
-    QVERIFY(writeFile(osRelease, "ID=debian\nVERSION_ID=\"13\"\nVERSION_CODENAME=trixie\n", readable));
+    QVERIFY(writeFile(osRelease, osReleaseText, readable));
     QVERIFY(QDir().mkpath(apt + QStringLiteral("/sources.list.d")));
     QVERIFY(writeFile(QDir(apt).filePath(sourcesFile), sourcesText.toUtf8(), readable));
 
