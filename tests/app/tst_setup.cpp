@@ -494,23 +494,24 @@ void TestSetup::debian13EngineFromBackports_data()
         << debianSources << deb822 << run << true << offered << QStringList {"sudo -n true [user]"} << 1
         << QStringList {"/setup.sh packages run'", "ZENTROVA_BACKPORTS=no"} << QString() << trixie;
     // The next release takes its own engine: backports follow it, and none is added.
+    const QString rootInstall = install + QStringLiteral(" [root]");
     QTest::newRow("testing, root") << debianSources << deb822 << packagesTest << false << offered
-                                   << QStringList {"apt-get update [root]", install + " [root]"} << 0
+                                   << QStringList {QStringLiteral("apt-get update [root]"), rootInstall} << 0
                                    << QStringList() << QString() << testing;
     QTest::newRow("testing, user, sudo allowed")
         << debianSources << deb822 << run << true
         << QStringList {QStringLiteral("STUB_ENGINE_VERSION=6.11.2+dfsg-4"),
                         QStringLiteral("STUB_MISSING=qt6-wayland"), QStringLiteral("STUB_BACKPORTS=1"),
                         QStringLiteral("STUB_SUDO=allowed")}
-        << QStringList {"sudo -n true [user]",
-                        "sudo apt-get update [user]",
-                        "sudo " + install + " [user]",
-                        "cmake -S [user]",
-                        "cmake --build --target zentrova [user]",
-                        "zentrova with sandbox on [user]"}
+        << QStringList {QStringLiteral("sudo -n true [user]"),
+                        QStringLiteral("sudo apt-get update [user]"),
+                        QStringLiteral("sudo %1 [user]").arg(install),
+                        QStringLiteral("cmake -S [user]"),
+                        QStringLiteral("cmake --build --target zentrova [user]"),
+                        QStringLiteral("zentrova with sandbox on [user]")}
         << 0
-        << QStringList {"built against Qt WebEngine 6.11.2 on Debian GNU/Linux forky/sid (package "
-                        "6.11.2+dfsg-4"}
+        << QStringList {QStringLiteral("built against Qt WebEngine 6.11.2 on Debian GNU/Linux forky/sid "
+                                       "(package 6.11.2+dfsg-4")}
         << QString() << testing;
 }
 
