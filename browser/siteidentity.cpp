@@ -24,11 +24,11 @@ void SiteIdentity::apply(QWebEngineProfile *profile)
     // the headers it was built with.
     profile->setHttpUserAgent(
         userAgent(profile->httpUserAgent(), QString::fromLatin1(qWebEngineChromiumVersion())));
-    // Client hints: from 6.8 on, the engine's own already name its Chromium with the usual
-    // made-up brand, Linux and no mobile, full versions included, as the user agent now
-    // does; they are left as they are. 6.4 has no way to set any and sends none, while
-    // scripts read empty brands: headers added to requests would say what scripts do
-    // not, so there a site sees a Chrome that sends no hints at all.
-    // Also what navigator.languages shows.
+    // The desktop's languages, in the header and in navigator.languages alike.
     profile->setHttpAcceptLanguage(AcceptLanguage(QLocale::system().uiLanguages()).header());
+    // Client hints are left as the engine makes them. From 6.8 on they already name its
+    // Chromium with the usual made-up brand, Linux and no mobile, full versions included,
+    // as the user agent now does. 6.4 has no way to set any and sends none, while scripts
+    // read empty brands: headers added to its requests would say what scripts do not, so
+    // there a site sees a Chrome that sends no hints at all.
 }
