@@ -1,5 +1,5 @@
 #!/bin/bash
-# setup.sh run|test — for a fresh Debian 12 or 13 machine.
+# setup.sh run|test — for a fresh Debian 12 or 13 machine, or Debian testing or unstable.
 #   run:  from your own account: installs what is missing (through sudo, or it prints
 #         the one root command to run), builds, and starts Zentrova as you, with the
 #         web engine's sandbox on. Through sudo it only installs: the browser is never
@@ -12,7 +12,8 @@
 #   packages run|test: as root, only installs what run or test needs (what the others
 #         ask a user without sudo to run as root).
 # On Debian 13 the web engine comes from trixie-backports (a newer Chromium than
-# Debian 13's own); ZENTROVA_BACKPORTS=no keeps Debian 13's own engine.
+# Debian 13's own); ZENTROVA_BACKPORTS=no keeps Debian 13's own engine. Debian 12,
+# testing and unstable take their own engine (backports follow testing).
 # ZENTROVA_WERROR=ON in the environment turns compiler warnings into errors (CI does).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -178,17 +179,19 @@ install_missing() {
     exit 1
 }
 
-# The engine the program was built against: the package's version (the library file keeps
-# Qt's name), and the Chromium releases the library names, its own and its fixes' level.
+# The engine the program was built against, on which release: the package's version (the
+# library file keeps Qt's name), and the Chromium releases the library names, its own and
+# its fixes' level.
 say_engine() {
-    local version library chromium
+    local version library chromium release
     version=$(dpkg-query -W -f='${Version}' libqt6webenginecore6 2> /dev/null) || return 0
     library=$(dpkg -L libqt6webenginecore6 2> /dev/null | grep '/libQt6WebEngineCore\.so\.6\.[0-9.]*$' | head -n 1) || true
     chromium=
     [ -z "$library" ] ||
         chromium=$(grep -aoE '(^|[^0-9.])[1-9][0-9]{2}\.0\.[0-9]{4}\.[0-9]{1,3}' "$library" | tr -dc '0-9.\n' | sort -uV |
             sed -n '1{s/^/Chromium /;h};2,${s/^/, security fixes up to Chromium /;H};${x;s/\n//gp}') || true
-    say "built against Qt WebEngine ${version%%[+-]*} (package $version${chromium:+; $chromium})"
+    release=$(. /etc/os-release 2> /dev/null && echo "${PRETTY_NAME:-}") || true
+    say "built against Qt WebEngine ${version%%[+-]*}${release:+ on $release} (package $version${chromium:+; $chromium})"
 }
 
 # A build an earlier run as root left behind cannot be built in or saved to by the

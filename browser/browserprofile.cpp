@@ -4,6 +4,7 @@
 #include "permissionstore.h"
 #include "processwatch.h"
 #include "renderpath.h"
+#include "siteidentity.h"
 
 #include <QStandardPaths>
 #include <QTimer>
@@ -46,6 +47,7 @@ void BrowserProfile::createEngine()
     RenderPath::choose();
     m_engine = new QWebEngineProfile(storageName, this);
     m_engine->setPersistentStoragePath(storageFolder());
+    SiteIdentity::apply(m_engine);
     PermissionStore::keepAnswersIn(m_engine);
     m_downloads = new Downloads(m_engine, this);
     emit engineCreated();

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QVersionNumber>
 
 namespace {
 QString cancelText()
@@ -51,9 +52,10 @@ void TestQtTranslations::followsTheLocale_data()
     QTest::newRow("C") << "C"
                        << ""
                        << "Cancel";
-    QTest::newRow("English") << "en_US"
-                             << ""
-                             << "Cancel";
+    // Qt 6.11's English catalogues hold their language and plural rules, and no texts, so
+    // they load and change nothing; 6.4's and 6.8's are empty files, which do not load.
+    const bool englishLoads = QLibraryInfo::version() >= QVersionNumber(6, 11);
+    QTest::newRow("English") << "en_US" << (englishLoads ? QStringLiteral("en") : QString()) << "Cancel";
     QTest::newRow("Japanese") << "ja_JP"
                               << "ja" << QStringLiteral("キャンセル");
     QTest::newRow("German") << "de_DE"

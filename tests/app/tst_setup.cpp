@@ -403,8 +403,9 @@ void TestSetup::accountsAndSandbox()
 
 // On Debian 13 the engine comes from trixie-backports, from the mirror apt already uses,
 // and nothing else does; where that can't be, or the user declines, Debian 13's own.
-// Each row sees a Debian 13 os-release and apt configuration of its own, bound over the
-// machine's in a mount namespace of the script's own.
+// Debian testing takes its own. Each row sees a release's os-release and apt
+// configuration of its own, bound over the machine's in a mount namespace of the
+// script's own.
 void TestSetup::debian13EngineFromBackports_data()
 {
     QTest::addColumn<QString>("sourcesFile"); // under /etc/apt
@@ -416,6 +417,7 @@ void TestSetup::debian13EngineFromBackports_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QString>("sourceLeft"); // the backports source the script leaves
+    QTest::addColumn<QByteArray>("osReleaseText");
 
     // The security archive first: the mirror to use is the one of trixie itself.
     const QString deb822 = QStringLiteral("Types: deb\nURIs: http://security-mirror.invalid/debian-security\n"
@@ -432,6 +434,11 @@ void TestSetup::debian13EngineFromBackports_data()
     const QString addedSay = QStringLiteral("added /etc/apt/sources.list.d/zentrova-trixie-backports.sources "
                                             "(trixie-backports from http://apt-mirror.invalid/debian)");
     const QString ownEngine = QStringLiteral("going on with Debian 13's own web engine");
+    const QByteArray trixie = "ID=debian\nVERSION_ID=\"13\"\nVERSION_CODENAME=trixie\n"
+                              "PRETTY_NAME=\"Debian GNU/Linux 13 (trixie)\"\n";
+    // Testing and unstable name no version, and testing's code name.
+    const QByteArray testing =
+        "ID=debian\nVERSION_CODENAME=forky\nPRETTY_NAME=\"Debian GNU/Linux forky/sid\"\n";
     // Every package of the engine, as they require each other's exact version.
     QStringList engine;
     for (const char *name :
@@ -450,28 +457,31 @@ void TestSetup::debian13EngineFromBackports_data()
 
     QTest::newRow("root, no backports source")
         << debianSources << deb822 << packagesTest << false << offered
-        << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0
-        << QStringList {addedSay} << added;
+        << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0 << QStringList {addedSay}
+        << added << trixie;
     QTest::newRow("root, backports already named")
         << sourcesList << oneLineWithBackports << packagesTest << false << offered
         << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0 << QStringList()
-        << QString();
+        << QString() << trixie;
     QTest::newRow("root, mirror does not answer")
         << debianSources << deb822 << packagesTest << false
         << oldEngine + QStringList {QStringLiteral("STUB_UPDATE_FAILS=1")}
         << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
-        << QStringList {addedSay, u"could not be had from trixie-backports: "_s + ownEngine} << QString();
+        << QStringList {addedSay, u"could not be had from trixie-backports: "_s + ownEngine} << QString()
+        << trixie;
     QTest::newRow("root, backports without the engine")
         << debianSources << deb822 << packagesTest << false << oldEngine
         << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
-        << QStringList {u"could not be had from trixie-backports: "_s + ownEngine} << QString();
+        << QStringList {u"could not be had from trixie-backports: "_s + ownEngine} << QString() << trixie;
     QTest::newRow("root, declined") << debianSources << deb822 << packagesTest << false
                                     << offered + QStringList {QStringLiteral("ZENTROVA_BACKPORTS=no")}
                                     << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
-                                    << QStringList {u"ZENTROVA_BACKPORTS=no: "_s + ownEngine} << QString();
-    QTest::newRow("root, engine from backports already") << debianSources << deb822 << packagesTest << false
-                                                         << QStringList {QStringLiteral("STUB_BACKPORTS=1")}
-                                                         << QStringList() << 0 << QStringList() << QString();
+                                    << QStringList {u"ZENTROVA_BACKPORTS=no: "_s + ownEngine} << QString()
+                                    << trixie;
+    QTest::newRow("root, engine from backports already")
+        << debianSources << deb822 << packagesTest << false
+        << QStringList {QStringLiteral("STUB_BACKPORTS=1")} << QStringList() << 0 << QStringList()
+        << QString() << trixie;
     QTest::newRow("user, sudo allowed")
         << debianSources << deb822 << run << true
         << offered + QStringList {QStringLiteral("STUB_SUDO=allowed")}
@@ -482,10 +492,30 @@ void TestSetup::debian13EngineFromBackports_data()
                         u"cmake -S [user]"_s,
                         u"cmake --build --target zentrova [user]"_s,
                         u"zentrova with sandbox on [user]"_s}
-        << 0 << QStringList {addedSay, u"built against Qt WebEngine "_s} << QString();
+        << 0 << QStringList {addedSay, u"built against Qt WebEngine "_s} << QString() << trixie;
     QTest::newRow("user, sudo not allowed")
         << debianSources << deb822 << run << true << offered << QStringList {u"sudo -n true [user]"_s} << 1
-        << QStringList {u"/setup.sh packages run'"_s, u"ZENTROVA_BACKPORTS=no"_s} << QString();
+        << QStringList {u"/setup.sh packages run'"_s, u"ZENTROVA_BACKPORTS=no"_s} << QString() << trixie;
+    // The next release takes its own engine: backports follow it, and none is added.
+    const QString rootInstall = install + QStringLiteral(" [root]u");
+    QTest::newRow("_stesting, root") << debianSources << deb822 << packagesTest << false << offered
+                                   << QStringList {QStringLiteral("apt-get update [root]u"), rootInstall} << 0
+                                   << QStringList() << QString() << testing;
+    QTest::newRow("_stesting, user, sudo allowed")
+        << debianSources << deb822 << run << true
+        << QStringList {QStringLiteral("STUB_ENGINE_VERSION=6.11.2+dfsg-4"),
+                        QStringLiteral("STUB_MISSING=qt6-wayland"), QStringLiteral("STUB_BACKPORTS=1"),
+                        QStringLiteral("STUB_SUDO=allowed")}
+        << QStringList {QStringLiteral("sudo -n true [user]u"),
+                        QStringLiteral("_ssudo apt-get update [user]u"),
+                        QStringLiteral("_ssudo %1 [user]u").arg(install),
+                        QStringLiteral("_scmake -S [user]u"),
+                        QStringLiteral("_scmake --build --target zentrova [user]u"),
+                        QStringLiteral("_szentrova with sandbox on [user]u")}
+        << 0
+        << QStringList {QStringLiteral("_sbuilt against Qt WebEngine 6.11.2 on Debian GNU/Linux forky/sid u"
+                                       "_s(package 6.11.2+dfsg-4")}
+        << QString() << testing;
 }
 
 void TestSetup::debian13EngineFromBackports()
@@ -499,6 +529,7 @@ void TestSetup::debian13EngineFromBackports()
     QFETCH(int, exitCode);
     QFETCH(QStringList, said);
     QFETCH(QString, sourceLeft);
+    QFETCH(QByteArray, osReleaseText);
     if (::geteuid() != 0)
         QSKIP("this test needs root, to give the script a Debian 13 of its own");
     // The script's Debian 13 is bound over /etc in a mount namespace whose mounts stay
@@ -514,7 +545,7 @@ void TestSetup::debian13EngineFromBackports()
     const QDir base(row.base->path());
     const QString osRelease = base.filePath(QStringLiteral("os-release"));
     const QString apt = base.filePath(QStringLiteral("apt"));
-    QVERIFY(writeFile(osRelease, "ID=debian\nVERSION_ID=\"13\"\nVERSION_CODENAME=trixie\n", readable));
+    QVERIFY(writeFile(osRelease, osReleaseText, readable));
     QVERIFY(QDir().mkpath(apt + QStringLiteral("/sources.list.d")));
     QVERIFY(writeFile(QDir(apt).filePath(sourcesFile), sourcesText.toUtf8(), readable));
 

@@ -18,6 +18,8 @@ stdout (each line flushed at once):
     COOKIE <Cookie header>          (right after a REQ line that sent cookies)
     CACHE-CONTROL <header>          (likewise, for a Cache-Control header)
     PRAGMA <header>                 (likewise, for a Pragma header)
+    USER-AGENT, ACCEPT-LANGUAGE, SEC-CH-UA, SEC-CH-UA-MOBILE, SEC-CH-UA-PLATFORM,
+    SEC-CH-UA-FULL-VERSION-LIST <header>   (likewise: how the browser presents itself)
 The raw request line is logged because http.server folds a leading "//"
 in the parsed path, and hostile-ID tests need the exact bytes. Keep
 reading stdout (or send it to a file): a full pipe would stall requests.
@@ -161,8 +163,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         line = "REQ %s %s %s" % (self.server.label, host, raw)
         if ok and headers is not None:
             # Cookies show a login surviving; the cache headers tell a reload
-            # that bypasses the cache from a plain one.
-            for name in ("Cookie", "Cache-Control", "Pragma"):
+            # that bypasses the cache from a plain one; the rest is what the
+            # browser says it is and reads.
+            for name in ("Cookie", "Cache-Control", "Pragma", "User-Agent", "Accept-Language",
+                         "Sec-CH-UA", "Sec-CH-UA-Mobile", "Sec-CH-UA-Platform",
+                         "Sec-CH-UA-Full-Version-List"):
                 value = headers.get(name)
                 if value:
                     line += "\n%s %s" % (name.upper(), " ".join(value.split()))

@@ -85,7 +85,7 @@ void FakeTwitch::readOutput()
         if (parts.value(0) == QLatin1String("READY") && parts.size() >= 3) {
             m_ready = parts.at(1).toInt() == m_twitchPort && parts.at(2).toInt() == m_otherPort;
         } else if (parts.value(0) == QLatin1String("REQ") && parts.size() >= 4) {
-            m_requests.append({parts.at(1), parts.at(2), line.section(QLatin1Char(' '), 3), {}, {}, {}});
+            m_requests.append({parts.at(1), parts.at(2), line.section(QLatin1Char(' '), 3), {}, {}, {}, {}});
         } else if (m_requests.isEmpty()) {
             continue;
         } else if (parts.value(0) == QLatin1String("COOKIE")) {
@@ -94,6 +94,10 @@ void FakeTwitch::readOutput()
             m_requests.last().cacheControl = value;
         } else if (parts.value(0) == QLatin1String("PRAGMA")) {
             m_requests.last().pragma = value;
+        } else if (parts.value(0) == QLatin1String("USER-AGENT") ||
+                   parts.value(0) == QLatin1String("ACCEPT-LANGUAGE") ||
+                   parts.value(0).startsWith(QLatin1String("SEC-CH-UA"))) {
+            m_requests.last().identity.insert(parts.value(0), value);
         }
     }
 }

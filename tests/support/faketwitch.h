@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -20,6 +21,9 @@ public:
         QString cookie;       // the Cookie header, if any
         QString cacheControl; // the Cache-Control header, if any
         QString pragma;       // the Pragma header, if any
+        // How the browser presents itself: User-Agent, Accept-Language and the Sec-CH-UA
+        // client hints, by their names in capitals (USER-AGENT), those it sent.
+        QMap<QString, QString> identity;
         QString target() const { return line.section(QLatin1Char(' '), 1, 1); }
     };
 
