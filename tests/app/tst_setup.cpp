@@ -457,8 +457,8 @@ void TestSetup::debian13EngineFromBackports_data()
 
     QTest::newRow("root, no backports source")
         << debianSources << deb822 << packagesTest << false << offered
-        << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0 << QStringList {addedSay}
-        << added << trixie;
+        << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0
+        << QStringList {addedSay} << added << trixie;
     QTest::newRow("root, backports already named")
         << sourcesList << oneLineWithBackports << packagesTest << false << offered
         << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0 << QStringList()
@@ -497,24 +497,24 @@ void TestSetup::debian13EngineFromBackports_data()
         << debianSources << deb822 << run << true << offered << QStringList {u"sudo -n true [user]"_s} << 1
         << QStringList {u"/setup.sh packages run'"_s, u"ZENTROVA_BACKPORTS=no"_s} << QString() << trixie;
     // The next release takes its own engine: backports follow it, and none is added.
-    const QString rootInstall = install + QStringLiteral(" [root]u");
-    QTest::newRow("_stesting, root") << debianSources << deb822 << packagesTest << false << offered
-                                   << QStringList {QStringLiteral("apt-get update [root]u"), rootInstall} << 0
+    const QString rootInstall = install + QStringLiteral(" [root]");
+    QTest::newRow("testing, root") << debianSources << deb822 << packagesTest << false << offered
+                                   << QStringList {QStringLiteral("apt-get update [root]"), rootInstall} << 0
                                    << QStringList() << QString() << testing;
-    QTest::newRow("_stesting, user, sudo allowed")
+    QTest::newRow("testing, user, sudo allowed")
         << debianSources << deb822 << run << true
         << QStringList {QStringLiteral("STUB_ENGINE_VERSION=6.11.2+dfsg-4"),
                         QStringLiteral("STUB_MISSING=qt6-wayland"), QStringLiteral("STUB_BACKPORTS=1"),
                         QStringLiteral("STUB_SUDO=allowed")}
-        << QStringList {QStringLiteral("sudo -n true [user]u"),
-                        QStringLiteral("_ssudo apt-get update [user]u"),
-                        QStringLiteral("_ssudo %1 [user]u").arg(install),
-                        QStringLiteral("_scmake -S [user]u"),
-                        QStringLiteral("_scmake --build --target zentrova [user]u"),
-                        QStringLiteral("_szentrova with sandbox on [user]u")}
+        << QStringList {QStringLiteral("sudo -n true [user]"),
+                        QStringLiteral("sudo apt-get update [user]"),
+                        QStringLiteral("sudo %1 [user]").arg(install),
+                        QStringLiteral("cmake -S [user]"),
+                        QStringLiteral("cmake --build --target zentrova [user]"),
+                        QStringLiteral("zentrova with sandbox on [user]")}
         << 0
-        << QStringList {QStringLiteral("_sbuilt against Qt WebEngine 6.11.2 on Debian GNU/Linux forky/sid u"
-                                       "_s(package 6.11.2+dfsg-4")}
+        << QStringList {QStringLiteral("built against Qt WebEngine 6.11.2 on Debian GNU/Linux forky/sid "
+                                       "(package 6.11.2+dfsg-4")}
         << QString() << testing;
 }
 
