@@ -19,18 +19,19 @@ bool hasPlugin(const QStringList &plugins, const QString &module)
     return !key.isEmpty() && plugins.contains(key, Qt::CaseInsensitive);
 }
 
+bool environmentServes(const Situation &s)
+{
+    if (s.requested.isNull())
+        return waylandInputMethodBuiltIn(s);
+    // The user's own choice, where it works; "none" asks for no input method at all.
+    return hasPlugin(s.plugins, s.requested) ||
+        s.requested.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
+}
+
 Choice decide(const Situation &s)
 {
-    if (s.running == Framework::None)
+    if (s.running == Framework::None || environmentServes(s))
         return {};
-    if (s.requested.isNull()) {
-        if (waylandInputMethodBuiltIn(s))
-            return {};
-    } else if (hasPlugin(s.plugins, s.requested) ||
-               s.requested.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
-        // The user's own choice, where it works; "none" asks for no input method at all.
-        return {};
-    }
     const QString ibus = QStringLiteral("ibus");
     if (s.running == Framework::Fcitx5) {
         for (const QString &own : {QStringLiteral("fcitx5"), QStringLiteral("fcitx")}) {

@@ -39,6 +39,10 @@ struct Choice {
 // parameters, in any case).
 bool hasPlugin(const QStringList &plugins, const QString &module);
 
+// True when what the environment names already serves any input method that may run
+// (or asks for none): then nothing needs to be looked up or changed.
+bool environmentServes(const Situation &situation);
+
 Choice decide(const Situation &situation);
 
 } // namespace InputMethodChoice

@@ -109,7 +109,10 @@ QString ibusAddressFile()
 // An address file outlives a daemon that was killed: it names the daemon's process.
 bool ibusAddressFileIsLive()
 {
-    QFile file(ibusAddressFile());
+    const QString path = ibusAddressFile();
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     bool hasAddress = false;
@@ -158,9 +161,6 @@ QStringList installedPlugins()
 void adjustEnvironment()
 {
     InputMethodChoice::Situation situation;
-    situation.running = runningFramework();
-    if (situation.running == Framework::None)
-        return;
     if (qEnvironmentVariableIsSet("QT_IM_MODULE"))
         situation.requested = qEnvironmentVariable("QT_IM_MODULE", QStringLiteral(""));
     situation.plugins = installedPlugins();
@@ -171,6 +171,10 @@ void adjustEnvironment()
         : platform.startsWith(QLatin1String("wayland"));
     situation.platform = wayland ? InputMethodChoice::Platform::Wayland : InputMethodChoice::Platform::X11;
     situation.qt = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
+    // Where the environment works, the bus isn't asked at all.
+    if (InputMethodChoice::environmentServes(situation))
+        return;
+    situation.running = runningFramework();
 
     const InputMethodChoice::Choice choice = InputMethodChoice::decide(situation);
     if (choice.module.isEmpty())
