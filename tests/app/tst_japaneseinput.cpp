@@ -31,8 +31,8 @@ constexpr int startTimeoutMs = 30000;
 const QString kana = QStringLiteral(u"にほん");
 
 // fcitx5 with Anthy as the only input method beside the plain keyboard, on from the
-// start, with no lone-Shift switch (wtype sends a Shift first) and no X11 or Wayland
-// addon: the program talks to it over the bus alone.
+// start, with no lone-Shift switch (wtype sends a Shift first), and no X11 addon: the
+// program talks to it over the bus.
 const char fcitx5Profile[] = "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
                              "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
                              "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
@@ -86,9 +86,13 @@ public:
         m_fcitx5.setProcessEnvironment(env);
         m_fcitx5.setStandardOutputFile(folder + QStringLiteral("/fcitx5.log"));
         m_fcitx5.setStandardErrorFile(folder + QStringLiteral("/fcitx5.log"), QIODevice::Append);
-        m_fcitx5.start(
-            QStringLiteral("fcitx5"),
-            {QStringLiteral("--disable=all"), QStringLiteral("--enable=keyboard,anthy,dbus,ibusfrontend")});
+        // On Wayland it is also the compositor's input method, as on a desktop: Qt 6.7
+        // and later reach it that way when no module is named.
+        QString addons = QStringLiteral("keyboard,anthy,dbus,dbusfrontend,ibusfrontend");
+        if (onWayland())
+            addons += QStringLiteral(",wayland,waylandim");
+        m_fcitx5.start(QStringLiteral("fcitx5"),
+                       {QStringLiteral("--disable=all"), QStringLiteral("--enable=") + addons});
         QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("tst_japaneseinput"));
         const bool up = QTest::qWaitFor(
             [&] {
