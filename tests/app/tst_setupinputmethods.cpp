@@ -47,6 +47,11 @@ bool writeFile(const QString &path, const QByteArray &text)
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+QStringList words(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class TestSetupInputMethods : public QObject
@@ -71,17 +76,16 @@ void TestSetupInputMethods::modules_data()
     const QString both = QStringLiteral("fcitx5-frontend-qt6 uim-qt6-immodule");
     QTest::newRow("fcitx5 without its module") << "run"
                                                << "fcitx5" << both << ""
-                                               << "" << QStringList {"fcitx5-frontend-qt6"} << false;
+                                               << "" << words("fcitx5-frontend-qt6") << false;
     QTest::newRow("fcitx5 with its module") << "run"
                                             << "fcitx5 fcitx5-frontend-qt6" << both << ""
                                             << "" << QStringList() << false;
     QTest::newRow("ibus needs none") << "run"
                                      << "ibus" << both << ""
                                      << "ibus" << QStringList() << false;
-    QTest::newRow("uim where it has a module (Debian 13)")
-        << "run"
-        << "uim" << both << "run_im uim"
-        << "uim" << QStringList {"uim-qt6-immodule"} << false;
+    QTest::newRow("uim where it has a module (Debian 13)") << "run"
+                                                           << "uim" << both << "run_im uim"
+                                                           << "uim" << words("uim-qt6-immodule") << false;
     QTest::newRow("uim chosen in im-config, none (Debian 12)") << "run"
                                                                << "uim"
                                                                << "fcitx5-frontend-qt6"
@@ -100,7 +104,7 @@ void TestSetupInputMethods::modules_data()
     QTest::newRow("tests bring fcitx5, and its module")
         << "test"
         << "" << both << ""
-        << "" << QStringList {"fcitx5", "fcitx5-anthy", "dbus-daemon", "fcitx5-frontend-qt6"} << false;
+        << "" << words("fcitx5 fcitx5-anthy dbus-daemon fcitx5-frontend-qt6") << false;
 }
 
 void TestSetupInputMethods::modules()
