@@ -55,12 +55,12 @@ will_have() { installed "$1" || [[ " ${packages[*]} " == *" $1 "* ]]; }
 known_package() { apt-cache show --no-all-versions "$1" > /dev/null 2>&1; }
 if will_have fcitx5 && ! installed fcitx5-frontend-qt6; then
     packages+=(fcitx5-frontend-qt6)
-    say "adding fcitx5-frontend-qt6: fcitx5 is installed, and Japanese typed with it reaches Qt 6 programs such as Zentrova through this module"
+    say "adding fcitx5-frontend-qt6: Japanese typed with fcitx5, which is on this machine, reaches Qt 6 programs such as Zentrova through it"
 fi
 if installed uim && ! installed uim-qt6-immodule; then
     if known_package uim-qt6-immodule; then
         packages+=(uim-qt6-immodule)
-        say "adding uim-qt6-immodule: uim is installed, and Japanese typed with it reaches Qt 6 programs such as Zentrova through this module"
+        say "adding uim-qt6-immodule: Japanese typed with uim, which is on this machine, reaches Qt 6 programs such as Zentrova through it"
     else
         # im-config's choice: the user's own, else the system's.
         user_home=$HOME
