@@ -279,6 +279,13 @@ void TestJapaneseInput::romajiBecomesKana()
     QFETCH(QString, imModule);
     if (wayland != onWayland())
         QSKIP("for the other display");
+    // Where uim has its Qt 6 module (Debian 13), "uim" is uim's own choice, and uim isn't
+    // running here.
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                       QStringLiteral("/platforminputcontexts"));
+    if (imModule == QLatin1String("uim") &&
+        !plugins.entryList({QStringLiteral("*uim*")}, QDir::Files).isEmpty())
+        QSKIP("uim has a Qt 6 module here");
 
     QTemporaryDir run;
     const QString binary = ProgramRun::copyInto(run.path(), QStringLiteral(ZENTROVA_BINARY));
