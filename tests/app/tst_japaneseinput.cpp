@@ -325,10 +325,17 @@ void TestJapaneseInput::romajiBecomesKana()
     typeText(QStringLiteral("_fixtures/ime-field.html?"));
     pressKeys({QStringLiteral("Return")});
     QVERIFY(m_site.waitForTarget(QStringLiteral("/_fixtures/ime-field.html?/clips?filter=clips&range=all")));
-    // Past Open and Back into the page, whose field takes the focus.
-    pressKeys(
-        {QStringLiteral("ctrl+l"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab")});
-    QVERIFY2(m_site.waitForTarget(QStringLiteral("/_ime/focus")), "the page never got the focus");
+    QVERIFY(m_site.waitForTarget(QStringLiteral("/_ime/ready")));
+    // Past Open and Back into the page, whose field takes the focus. Should the keys
+    // come before the page can take them, it goes again from the ID box.
+    const bool focused = QTest::qWaitFor(
+        [&] {
+            pressKeys({QStringLiteral("ctrl+l"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                       QStringLiteral("Tab")});
+            return QTest::qWaitFor([&] { return m_site.hasTarget(QStringLiteral("/_ime/focus")); }, 3000);
+        },
+        startTimeoutMs);
+    QVERIFY2(focused, "the page never got the focus");
     QCOMPARE(m_im.remote({QStringLiteral("-o")}), QString());
     QVERIFY(m_im.waitForState(QStringLiteral("2")));
     typeText(QStringLiteral("nihon"));
