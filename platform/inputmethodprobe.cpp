@@ -161,8 +161,12 @@ QStringList installedPlugins()
 void adjustEnvironment()
 {
     InputMethodChoice::Situation situation;
-    if (qEnvironmentVariableIsSet("QT_IM_MODULE"))
-        situation.requested = qEnvironmentVariable("QT_IM_MODULE", QStringLiteral(""));
+    if (qEnvironmentVariableIsSet("QT_IM_MODULE")) {
+        situation.requested = qEnvironmentVariable("QT_IM_MODULE");
+        // Set but empty names no module, which is not the same as unset.
+        if (situation.requested.isNull())
+            situation.requested = QStringLiteral("");
+    }
     situation.plugins = installedPlugins();
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(QLatin1Char(';'), 0, 0);
     const bool wayland = platform.isEmpty()
