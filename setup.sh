@@ -41,6 +41,7 @@ test_packages=(
     xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool sway wtype libsm-dev
     python3 openssl libnss3-tools
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64 libxml2-utils desktop-file-utils
+    clang-format
 )
 
 packages=("${build_packages[@]}")

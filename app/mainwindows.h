@@ -1,7 +1,7 @@
 #pragma once
 
-#include "launchshow.h"
 #include "historychanges.h"
+#include "launchshow.h"
 
 #include <QList>
 #include <QObject>

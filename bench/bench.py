@@ -30,7 +30,7 @@ Figures (medians over N runs, program and Chromium runs alternating):
 (b) sends Return through libxdo, timestamped right before the key goes out;
 (c) is timed from the start of `wmctrl -c`, its own run time included.
 
-Playback and window figures (each selected by its flag, on bench_site.py:
+Playback and window figures (each selected by its flag, on zbench/fake_site.py:
 the same fake Twitch plus the pages and the clip they need; program starts
 and Chromium --app starts alternate, both windows resized to --window-size):
   --playback [mp4|mse|mp4,mse] --pairs N

@@ -45,7 +45,8 @@ int main(int argc, char *argv[])
     FormSettings seed;
     seed.items = ids;
     QString error;
-    if (!saveFormSettings(file, seed, StoredHistory::Replace, &error)) {
+    QFile::remove(file);
+    if (!saveFormSettings(file, seed, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -79,8 +80,9 @@ int main(int argc, char *argv[])
         w.FormCloseQuery(&w, canClose);
         save.push_back(ms(t));
 
-        // Keep the file at its size for the next run.
-        if (!saveFormSettings(file, seed, StoredHistory::Replace, &error))
+        // Keep the file at its size for the next run: the seed's history alone.
+        QFile::remove(file);
+        if (!saveFormSettings(file, seed, &error))
             return 1;
     }
     QFile::remove(file);

@@ -14,6 +14,8 @@ class QWebEnginePage;
 // The embedded browser: a page view over the program's browser profile that is created
 // on request, finishes creating through the event loop, and holds a navigation request
 // until then. Below the page sits the download bar of this window's downloads.
+// TEdgeBrowser and its CreateWebView read like a form designer's component: they are the
+// names the window was designed with.
 class TEdgeBrowser : public QWidget
 {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "downloaditem.h"
 #include "downloadrow.h"
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QFrame>
 #include <QVBoxLayout>
@@ -15,7 +15,7 @@ constexpr int maxRows = 4;
 DownloadBar::DownloadBar(QWidget *parent)
     : QWidget(parent)
 {
-    setAccessibleName(DownloadText::barName());
+    setAccessibleName(DownloadTexts::barName());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

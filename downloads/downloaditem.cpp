@@ -1,6 +1,6 @@
 #include "downloaditem.h"
 
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
@@ -11,7 +11,7 @@ DownloadItem::DownloadItem(DownloadFolder &folder, const DownloadFolder::Reserva
       m_folder(folder),
       m_reservation(reservation),
       m_fileName(reservation.finalName),
-      m_status(DownloadText::progress(0, -1))
+      m_status(DownloadTexts::progress(0, -1))
 { }
 
 DownloadItem::~DownloadItem()
@@ -64,7 +64,7 @@ void DownloadItem::progress(qint64 received, qint64 total)
         return;
     m_received = received;
     m_total = total > 0 ? total : -1;
-    m_status = DownloadText::progress(m_received, m_total);
+    m_status = DownloadTexts::progress(m_received, m_total);
     emit changed();
 }
 
@@ -75,13 +75,13 @@ void DownloadItem::complete(qint64 bytes)
     QString error;
     const QString path = m_folder.finish(m_reservation, &error);
     if (path.isEmpty()) {
-        end(Outcome::Failed, DownloadText::notSaved(error));
+        end(Outcome::Failed, DownloadTexts::notSaved(error));
         return;
     }
     m_filePath = path;
     m_fileName = QFileInfo(path).fileName();
     m_received = bytes;
-    end(Outcome::Completed, DownloadText::completed(bytes));
+    end(Outcome::Completed, DownloadTexts::completed(bytes));
 }
 
 void DownloadItem::cancelled()
@@ -89,12 +89,12 @@ void DownloadItem::cancelled()
     if (m_outcome != Outcome::Running)
         return;
     m_folder.abandon(m_reservation);
-    end(Outcome::Cancelled, DownloadText::cancelled());
+    end(Outcome::Cancelled, DownloadTexts::cancelled());
 }
 
 void DownloadItem::interrupted(int reason, const QString &engineText)
 {
-    fail(DownloadText::failed(reason, engineText));
+    fail(DownloadTexts::failed(reason, engineText));
 }
 
 void DownloadItem::fail(const QString &text)

@@ -42,7 +42,7 @@ public:
     void progress(qint64 received, qint64 total);
     void complete(qint64 bytes);
     void cancelled();
-    // reason as DownloadText::failed takes it.
+    // reason as DownloadTexts::failed takes it.
     void interrupted(int reason, const QString &engineText);
     void fail(const QString &text);
 

@@ -1,7 +1,7 @@
 #include "downloadrow.h"
 
 #include "downloaditem.h"
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -32,23 +32,23 @@ DownloadRow::DownloadRow(DownloadItem *item, QWidget *parent)
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     m_progress->setFixedSize(progressWidth, progressHeight);
-    m_progress->setAccessibleName(DownloadText::progressName());
+    m_progress->setAccessibleName(DownloadTexts::progressName());
     layout->addWidget(m_progress);
 
     m_status = new QLabel(this);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_status, 1);
 
-    m_cancel = new QPushButton(DownloadText::cancel(), this);
-    m_cancel->setAccessibleName(DownloadText::cancel());
-    m_open = new QPushButton(DownloadText::open(), this);
-    m_open->setAccessibleName(DownloadText::open());
-    m_showFolder = new QPushButton(DownloadText::showFolder(), this);
-    m_showFolder->setAccessibleName(DownloadText::showFolder());
+    m_cancel = new QPushButton(DownloadTexts::cancel(), this);
+    m_cancel->setAccessibleName(DownloadTexts::cancel());
+    m_open = new QPushButton(DownloadTexts::open(), this);
+    m_open->setAccessibleName(DownloadTexts::open());
+    m_showFolder = new QPushButton(DownloadTexts::showFolder(), this);
+    m_showFolder->setAccessibleName(DownloadTexts::showFolder());
     m_close = new QToolButton(this);
     m_close->setText(QStringLiteral("×"));
-    m_close->setToolTip(DownloadText::close());
-    m_close->setAccessibleName(DownloadText::close());
+    m_close->setToolTip(DownloadTexts::close());
+    m_close->setAccessibleName(DownloadTexts::close());
     m_close->setAutoRaise(true);
     for (QWidget *w : {static_cast<QWidget *>(m_cancel), static_cast<QWidget *>(m_open),
                        static_cast<QWidget *>(m_showFolder), static_cast<QWidget *>(m_close)})

@@ -2,7 +2,7 @@
 
 #include "downloadbar.h"
 #include "downloadname.h"
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
@@ -76,7 +76,7 @@ void Downloads::start(QWebEngineDownloadRequest *request)
     if (!reservation.isValid()) {
         request->cancel();
         DownloadItem *item = newItem({DownloadName::safe(suggested), QString()});
-        item->fail(DownloadText::notSaved(error));
+        item->fail(DownloadTexts::notSaved(error));
         show(item, request->page());
         return;
     }

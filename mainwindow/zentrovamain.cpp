@@ -4,6 +4,7 @@
 #include "entryrowlayout.h"
 #include "formsettings.h"
 #include "historychanges.h"
+#include "mainwindowtexts.h"
 #include "settingspath.h"
 #include "tedgebrowser.h"
 #include "windowbounds.h"
@@ -55,7 +56,7 @@ void Tmain::buildControls(BrowserProfile *profile)
     font.setPixelSize(11);
     setFont(font);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("TwitchID入力欄"), this);
+    GroupBox1 = new QGroupBox(MainWindowTexts::idBox(), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFixedHeight(groupBoxHeight);
     // A framed box with its caption set into the top edge, as the design shows it;
@@ -67,7 +68,7 @@ void Tmain::buildControls(BrowserProfile *profile)
 
     twlist = new QComboBox(GroupBox1);
     twlist->setObjectName(QStringLiteral("twlist"));
-    twlist->setAccessibleName(QStringLiteral("TwitchID"));
+    twlist->setAccessibleName(MainWindowTexts::idFieldName());
     twlist->setEditable(true);
     // The history is added to by Open alone; the combo box must not insert on Enter.
     twlist->setInsertPolicy(QComboBox::NoInsert);
@@ -86,13 +87,13 @@ void Tmain::buildControls(BrowserProfile *profile)
     // case-sensitive here.
     QObject::disconnect(twlist->lineEdit(), SIGNAL(editingFinished()), twlist, nullptr);
 
-    Button1 = new QPushButton(QStringLiteral("開く(&O)"), GroupBox1);
+    Button1 = new QPushButton(MainWindowTexts::open(), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAccessibleName(QStringLiteral("開く"));
+    Button1->setAccessibleName(MainWindowTexts::openName());
     Button1->setFixedSize(openButtonWidth, buttonHeight);
-    Button2 = new QPushButton(QStringLiteral("戻る(&B)"), GroupBox1);
+    Button2 = new QPushButton(MainWindowTexts::back(), GroupBox1);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAccessibleName(QStringLiteral("戻る"));
+    Button2->setAccessibleName(MainWindowTexts::backName());
     Button2->setFixedSize(backButtonWidth, buttonHeight);
     for (QPushButton *button : {Button1, Button2}) {
         button->setAutoDefault(false);
@@ -200,7 +201,7 @@ bool Tmain::saveSettings(QString *error)
     // The file as it is now, less what this program removed, then what it opened that
     // the file lacks: another window may have saved since this one loaded.
     current.items = m_history->opened();
-    return saveFormSettings(settingsFilePath(), current, StoredHistory::Keep, error, m_history->removed());
+    return saveFormSettings(settingsFilePath(), current, error, m_history->removed());
 }
 
 void Tmain::focusIdBox()

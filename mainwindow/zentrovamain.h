@@ -13,6 +13,8 @@ class QStringListModel;
 class TEdgeBrowser;
 
 // The main window: an ID entry with Open and Back above the embedded browser.
+// Its names (GroupBox1, twlist, Button1, twview, pris, the Form… and …Click handlers)
+// read like a form designer's: they are the names the window was designed with.
 class Tmain : public QWidget
 {
     Q_OBJECT

@@ -1,5 +1,8 @@
 #include "permissiontexts.h"
 
+// One line a text, its name and its words together, read as a catalogue; clang-format
+// would spread each over four lines.
+// clang-format off
 namespace PermissionTexts {
 
 QString wish(SiteFeature feature)
@@ -31,24 +34,10 @@ QString wish(SiteFeature feature)
     return QStringLiteral("機能の使用");
 }
 
-QString question(const QString &site, SiteFeature feature)
-{
-    return QStringLiteral("%1 が%2を求めています。").arg(site, wish(feature));
-}
-
-QString allow()
-{
-    return QStringLiteral("許可");
-}
-
-QString block()
-{
-    return QStringLiteral("ブロック");
-}
-
-QString barName()
-{
-    return QStringLiteral("サイトからの許可の確認");
-}
+QString question(const QString &site, SiteFeature feature) { return QStringLiteral("%1 が%2を求めています。").arg(site, wish(feature)); }
+QString allow() { return QStringLiteral("許可"); }
+QString block() { return QStringLiteral("ブロック"); }
+QString barName() { return QStringLiteral("サイトからの許可の確認"); }
 
 } // namespace PermissionTexts
+// clang-format on

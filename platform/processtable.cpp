@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMultiHash>
 
 namespace ProcessTable {
 
@@ -41,53 +40,6 @@ QList<qint64> childrenOf(qint64 parent)
             found.append(entry.pid);
     }
     return found;
-}
-
-QList<qint64> descendantsOf(qint64 root)
-{
-    QMultiHash<qint64, qint64> children;
-    for (const Entry &entry : all())
-        children.insert(entry.parent, entry.pid);
-    QList<qint64> found;
-    QList<qint64> queue {root};
-    while (!queue.isEmpty()) {
-        for (qint64 child : children.values(queue.takeFirst())) {
-            found.append(child);
-            queue.append(child);
-        }
-    }
-    return found;
-}
-
-bool isAlive(qint64 pid)
-{
-    const std::optional<Entry> entry = read(pid);
-    return entry && entry->state != 'Z' && entry->state != 'X';
-}
-
-QStringList threadNames(qint64 pid)
-{
-    QStringList names;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly))
-            names << QString::fromUtf8(comm.readAll()).trimmed();
-    }
-    return names;
-}
-
-QString statusField(qint64 pid, const QString &name)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return QString();
-    const QString prefix = name + QLatin1Char(':');
-    for (const QString &line : QString::fromUtf8(status.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed();
-    }
-    return QString();
 }
 
 } // namespace ProcessTable

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
 
 #include <optional>
 
@@ -18,13 +17,5 @@ struct Entry {
 std::optional<Entry> read(qint64 pid);
 QList<Entry> all();
 QList<qint64> childrenOf(qint64 parent);
-// Children, their children and so on.
-QList<qint64> descendantsOf(qint64 root);
-// Exists and has not finished; a zombie counts as finished.
-bool isAlive(qint64 pid);
-// The names of a process's threads.
-QStringList threadNames(qint64 pid);
-// One line's value from /proc/<pid>/status ("Seccomp", say); empty when absent.
-QString statusField(qint64 pid, const QString &name);
 
 } // namespace ProcessTable

@@ -61,8 +61,8 @@ bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error
     return true;
 }
 
-bool saveFormSettings(const QString &fileName, const FormSettings &settings, StoredHistory history,
-                      QString *error, const QStringList &removed)
+bool saveFormSettings(const QString &fileName, const FormSettings &settings, QString *error,
+                      const QStringList &removed)
 {
     IniFile file(fileName);
     QString reason;
@@ -74,10 +74,8 @@ bool saveFormSettings(const QString &fileName, const FormSettings &settings, Sto
     writeBound(ini, QStringLiteral("Left"), settings.bounds.left);
     writeBound(ini, QStringLiteral("Width"), settings.bounds.width);
     writeBound(ini, QStringLiteral("Height"), settings.bounds.height);
-    QStringList items = settings.items;
-    if (history == StoredHistory::Keep)
-        items = mergedHistory(decodeHistory(ini.readString(itemsSection, QStringLiteral("Name"), QString())),
-                              items, removed);
+    const QString stored = ini.readString(itemsSection, QStringLiteral("Name"), QString());
+    const QStringList items = mergedHistory(decodeHistory(stored), settings.items, removed);
     ini.writeString(itemsSection, QStringLiteral("Name"), encodeHistory(items));
     if (!file.updateFile(&reason))
         return fail(error, SettingsTexts::notSaved(), fileName, reason);

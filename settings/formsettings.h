@@ -11,21 +11,16 @@ struct FormSettings {
     QStringList items;
 };
 
-// What a save does with the history already in the file.
-enum class StoredHistory {
-    Replace, // the window's list is the history: it was loaded from the file
-    Keep,    // the file's entries stay as they are at the save, less every copy of the
-             // removed ones, and the given entries not among them are appended in order
-             // (exact comparison throughout)
-};
-
 // Reads the settings file. A missing file is an empty one. A file that exists but
 // can't be read leaves *out empty and returns false with a message for the user in
 // *error, which names the file and gives the system's reason.
 bool loadFormSettings(const QString &fileName, FormSettings *out, QString *error);
 
 // Writes bounds and history into the file, keeping every other section and entry.
+// The file's history entries stay as they are at the save, less every copy of the
+// removed ones, and the given entries not among them are appended in order (exact
+// comparison throughout): another window may have saved since this one loaded.
 // Refuses to replace a file that exists but can't be read now, and never leaves the
 // old file damaged: on failure it returns false with a message for the user in *error.
-bool saveFormSettings(const QString &fileName, const FormSettings &settings, StoredHistory history,
-                      QString *error, const QStringList &removed = {});
+bool saveFormSettings(const QString &fileName, const FormSettings &settings, QString *error,
+                      const QStringList &removed = {});

@@ -57,5 +57,5 @@ private:
 };
 
 // An INI integer: optional sign and decimal digits, or hexadecimal after "$"
-// or "0x"/"0X". False for anything else and for values outside 32 bits.
+// or "0x"/"0X". False for anything else and for values outside int's range.
 bool parseIniInteger(QStringView text, int *value);

@@ -4,7 +4,9 @@
 // window closes. Private X server and window manager, fake Twitch on loopback.
 #include "faketwitch.h"
 #include "inifile.h"
+#include "processreaper.h"
 #include "processtable.h"
+#include "processtree.h"
 #include "programrun.h"
 #include "settingspath.h"
 #include "xtool.h"
@@ -122,7 +124,7 @@ bool finished(QProcess *process, int timeoutMs = 30000)
 
 bool alive(qint64 pid)
 {
-    return ProcessTable::isAlive(pid);
+    return ProcessReaper::isRunning(pid);
 }
 
 char processState(qint64 pid)
@@ -149,13 +151,13 @@ QByteArray commandLine(qint64 pid)
 QList<qint64> renderersOf(qint64 program)
 {
     QList<qint64> found;
-    for (qint64 zygote : ProcessTable::descendantsOf(program)) {
+    for (qint64 zygote : ProcessTree::descendantsOf(program)) {
         const std::optional<ProcessTable::Entry> entry = ProcessTable::read(zygote);
         const QByteArray command = commandLine(zygote);
         if (!entry || entry->parent != program || !command.contains("--type=zygote") ||
             command.contains("--no-zygote-sandbox"))
             continue;
-        for (qint64 pid : ProcessTable::descendantsOf(zygote)) {
+        for (qint64 pid : ProcessTree::descendantsOf(zygote)) {
             if (ProcessTable::childrenOf(pid).isEmpty() && alive(pid))
                 found << pid;
         }
@@ -195,7 +197,7 @@ public:
     {
         char message[256] = {};
         // The library's default is to end the process when a client goes away.
-        IceSetIOErrorHandler([](IceConn) {});
+        IceSetIOErrorHandler([](IceConn) { return; });
         if (!SmsInitialize("zentrova-test", "1.0", newClient, this, localOnly, sizeof message, message) ||
             !IceListenForConnections(&m_listenerCount, &m_listeners, sizeof message, message)) {
             *error = QString::fromLocal8Bit(message);
@@ -296,10 +298,9 @@ private:
         }
     }
 
-    static Status newClient(SmsConn client, SmPointer data, unsigned long *mask, SmsCallbacks *callbacks,
-                            char **)
+    static Status newClient(SmsConn client, SmPointer managerData, unsigned long *mask,
+                            SmsCallbacks *callbacks, char **)
     {
-        auto *self = static_cast<SessionManager *>(data);
         *callbacks = {};
         callbacks->register_client.callback = [](SmsConn conn, SmPointer data, char *) -> Status {
             char *id = SmsGenerateClientID(conn);
@@ -309,8 +310,10 @@ private:
             return ok;
         };
         callbacks->interact_request.callback = [](SmsConn conn, SmPointer, int) { SmsInteract(conn); };
-        callbacks->interact_done.callback = [](SmsConn, SmPointer, Bool) {};
-        callbacks->save_yourself_request.callback = [](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {};
+        callbacks->interact_done.callback = [](SmsConn, SmPointer, Bool) { return; };
+        callbacks->save_yourself_request.callback = [](SmsConn, SmPointer, int, Bool, int, Bool, Bool) {
+            return;
+        };
         callbacks->save_yourself_phase2_request.callback = [](SmsConn conn, SmPointer) {
             SmsSaveYourselfPhase2(conn);
         };
@@ -340,7 +343,7 @@ private:
               &callbacks->save_yourself_done.manager_data, &callbacks->close_connection.manager_data,
               &callbacks->set_properties.manager_data, &callbacks->delete_properties.manager_data,
               &callbacks->get_properties.manager_data})
-            *entry = self;
+            *entry = managerData;
         *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
             SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
             SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
@@ -426,7 +429,7 @@ void TestDesktopLife::cleanup()
     m_stopped.clear();
     for (const std::unique_ptr<QProcess> &program : m_programs) {
         if (program->state() != QProcess::NotRunning) {
-            m_leftovers << ProcessTable::descendantsOf(program->processId());
+            m_leftovers << ProcessTree::descendantsOf(program->processId());
             program->kill();
             finished(program.get(), 5000);
         }
@@ -490,7 +493,7 @@ void TestDesktopLife::closeAllAndWait(QProcess *program)
 // As closeAllAndWait, and no engine process of the program may outlive it.
 void TestDesktopLife::closeAllAndExpectNoneLeft(QProcess *program)
 {
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    const QList<qint64> tree = ProcessTree::descendantsOf(program->processId());
     closeAllAndWait(program);
     if (QTest::currentTestFailed())
         return;
@@ -617,7 +620,7 @@ void TestDesktopLife::crashedProgramsLockIsTakenOver()
     QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
     QCOMPARE(waitForWindows(crashed->processId(), 1).size(), 1);
     // Its helpers stay behind for a moment, as after a real crash.
-    m_leftovers << ProcessTable::descendantsOf(crashed->processId());
+    m_leftovers << ProcessTree::descendantsOf(crashed->processId());
     crashed->kill();
     QVERIFY(finished(crashed, 10000));
     QCOMPARE(crashed->exitStatus(), QProcess::CrashExit);
@@ -677,7 +680,7 @@ void TestDesktopLife::hungProgramIsReported()
     const QStringList windows =
         waitForWindows(program->processId(), 2, QStringLiteral("^Zentrova$"), Count::AtLeast);
     QCOMPARE(windows.size(), 2);
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    const QList<qint64> tree = ProcessTree::descendantsOf(program->processId());
     for (const QString &shown : windows)
         QVERIFY(requestClose(shown));
     QVERIFY2(finished(program), "the program did not exit after its windows closed");
@@ -714,7 +717,7 @@ void TestDesktopLife::signalsCloseEveryWindow()
     if (QTest::currentTestFailed())
         return;
 
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    const QList<qint64> tree = ProcessTree::descendantsOf(program->processId());
     QVERIFY(!tree.isEmpty());
     QCOMPARE(::kill(pid_t(program->processId()), signalNumber), 0);
     QVERIFY2(finished(program), "the program did not end on the signal");
@@ -742,7 +745,7 @@ void TestDesktopLife::secondSignalEndsAtOnce()
     const QByteArray settings = QFile::encodeName(settingsPathFor(m_binary));
     QVERIFY(!QFile::exists(QString::fromLocal8Bit(settings)));
     QCOMPARE(::mkfifo(settings.constData(), 0600), 0);
-    m_leftovers << ProcessTable::descendantsOf(program->processId());
+    m_leftovers << ProcessTree::descendantsOf(program->processId());
     QCOMPARE(::kill(pid_t(program->processId()), SIGTERM), 0);
     // A writer's open succeeds only once the program has the FIFO open for reading.
     int writer = -1;
@@ -796,7 +799,7 @@ void TestDesktopLife::sessionSaveRequestSaves()
         closeAllAndWait(program);
         return;
     }
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    const QList<qint64> tree = ProcessTree::descendantsOf(program->processId());
     manager.die();
     QVERIFY2(finished(program), "the program did not end at the end of the session");
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
@@ -914,7 +917,7 @@ void TestDesktopLife::pageWindowsRendererEndsByItself()
              1);
     const QList<qint64> renderers = renderersOf(program->processId());
     QVERIFY(!renderers.isEmpty());
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    const QList<qint64> tree = ProcessTree::descendantsOf(program->processId());
 
     RendererWatch watch;
     QString error;
@@ -1045,7 +1048,7 @@ void TestDesktopLife::closingWithADownloadUnderWay()
              "the download never started");
     QCOMPARE(program->state(), QProcess::Running);
 
-    const QList<qint64> tree = ProcessTable::descendantsOf(program->processId());
+    const QList<qint64> tree = ProcessTree::descendantsOf(program->processId());
     QVERIFY(requestClose(window.first()));
     QVERIFY2(finished(program), "the program did not exit after its window closed");
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);

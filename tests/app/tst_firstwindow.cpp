@@ -95,8 +95,9 @@ void TestFirstWindow::windowComesBeforeTheEngine()
     QVERIFY2(atEngine.exposed, "the engine started before the window was on screen");
     QVERIFY2(atEngine.focus == window->twlist, "the engine started before the entry had the focus");
     for (const char *part : {"GroupBox1", "twlist", "Button1", "Button2", "twview"}) {
-        QVERIFY2(atEngine.painted.contains(QLatin1String(part)),
-                 qPrintable(QStringLiteral("the engine started before %1 was painted").arg(part)));
+        QVERIFY2(
+            atEngine.painted.contains(QLatin1String(part)),
+            qPrintable(QStringLiteral("the engine started before %1 was painted").arg(QLatin1String(part))));
     }
     // An Open before the browser was ready: its page is shown, not the home page.
     QVERIFY2(typedBeforeEngine,

@@ -2,7 +2,9 @@
 // manager, against a fake Twitch on loopback.
 #include "faketwitch.h"
 #include "inifile.h"
+#include "processreaper.h"
 #include "processtable.h"
+#include "processtree.h"
 #include "programrun.h"
 #include "settingspath.h"
 #include "xtool.h"
@@ -32,7 +34,7 @@ constexpr qint64 closeWithStoppedRendererMs = 3000;
 // Every process below pid, the engine's helpers included.
 QList<qint64> descendants(qint64 pid)
 {
-    return ProcessTable::descendantsOf(pid);
+    return ProcessTree::descendantsOf(pid);
 }
 
 // The engine's renderers: the zygote processes are the program's children, and the
@@ -56,7 +58,7 @@ char processState(qint64 pid)
 
 bool alive(qint64 pid)
 {
-    return ProcessTable::isAlive(pid);
+    return ProcessReaper::isRunning(pid);
 }
 
 // The engine's helpers may take a moment to be reaped once the program has gone.

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 #ifndef ZENTROVA_SETUP_SCRIPT
 #error ZENTROVA_SETUP_SCRIPT must name setup.sh
 #endif
@@ -311,43 +313,44 @@ void TestSetup::accountsAndSandbox_data()
 
     QTest::newRow("root, packages there")
         << "run" << Who::Root << QString() << Sudo::Absent << false
-        << buildAsRoot + QStringList {"zentrova with sandbox off [root]"} << 0 << QStringList {sandboxOff};
+        << buildAsRoot + QStringList {u"zentrova with sandbox off [root]"_s} << 0 << QStringList {sandboxOff};
     QTest::newRow("root, packages missing") << "run" << Who::Root << missing << Sudo::Absent << false
-                                            << QStringList {update + " [root]", install + " [root]"} +
-            buildAsRoot + QStringList {"zentrova with sandbox off [root]"}
+                                            << QStringList {update + u" [root]"_s, install + u" [root]"_s} +
+            buildAsRoot + QStringList {u"zentrova with sandbox off [root]"_s}
                                             << 0 << QStringList {sandboxOff};
     QTest::newRow("user, packages there")
         << "run" << Who::User << QString() << Sudo::Absent << false
-        << buildAsUser + QStringList {"zentrova with sandbox on [user]"} << 0 << QStringList();
+        << buildAsUser + QStringList {u"zentrova with sandbox on [user]"_s} << 0 << QStringList();
     QTest::newRow("user, packages missing, sudo allowed")
         << "run" << Who::User << missing << Sudo::Allowed << false
-        << QStringList {"sudo -n true [user]", "sudo " + update + " [user]", "sudo " + install + " [user]"} +
-            buildAsUser + QStringList {"zentrova with sandbox on [user]"}
-        << 0 << QStringList {"these packages are missing: " + missing, "installing them with sudo"};
+        << QStringList {u"sudo -n true [user]"_s, u"sudo "_s + update + u" [user]"_s,
+                        u"sudo "_s + install + u" [user]"_s} +
+            buildAsUser + QStringList {u"zentrova with sandbox on [user]"_s}
+        << 0 << QStringList {u"these packages are missing: "_s + missing, u"installing them with sudo"_s};
     QTest::newRow("user, packages missing, no sudo")
         << "run" << Who::User << missing << Sudo::Absent << false << QStringList() << 1
-        << QStringList {"these packages are missing: " + missing, "install them as root", suCommand};
+        << QStringList {u"these packages are missing: "_s + missing, u"install them as root"_s, suCommand};
     QTest::newRow("user, packages missing, sudo not allowed")
-        << "run" << Who::User << missing << Sudo::Refused << false << QStringList {"sudo -n true [user]"} << 1
-        << QStringList {"install them as root", suCommand};
+        << "run" << Who::User << missing << Sudo::Refused << false << QStringList {u"sudo -n true [user]"_s}
+        << 1 << QStringList {u"install them as root"_s, suCommand};
     QTest::newRow("through sudo, packages missing")
         << "run" << Who::ThroughSudo << missing << Sudo::Absent << false
-        << QStringList {update + " [root]", install + " [root]"} << 1
-        << QStringList {"installed what was missing", "run this again without sudo:", "bash "};
+        << QStringList {update + u" [root]"_s, install + u" [root]"_s} << 1
+        << QStringList {u"installed what was missing"_s, u"run this again without sudo:"_s, u"bash "_s};
     QTest::newRow("through sudo, build left by root")
         << "run" << Who::ThroughSudo << QString() << Sudo::Absent << true << QStringList() << 1
-        << QStringList {"gave the build folder, left by a run as root, back to",
-                        "run this again without sudo:"};
+        << QStringList {u"gave the build folder, left by a run as root, back to"_s,
+                        u"run this again without sudo:"_s};
     QTest::newRow("user, build left by root")
         << "run" << Who::User << QString() << Sudo::Absent << true << QStringList() << 1
-        << QStringList {"/build belongs to root", "su -c \"chown -R "};
+        << QStringList {u"/build belongs to root"_s, u"su -c \"chown -R "_s};
     // As many tests at once as the machine has cores.
     QTest::newRow("tests as root") << "test" << Who::Root << QString() << Sudo::Absent << false
-                                   << buildAllAsRoot + QStringList {"ctest in build, 3 at once [root]"} << 0
-                                   << QStringList();
+                                   << buildAllAsRoot + QStringList {u"ctest in build, 3 at once [root]"_s}
+                                   << 0 << QStringList();
     QTest::newRow("tests as user") << "test" << Who::User << QString() << Sudo::Absent << false
-                                   << buildAllAsUser + QStringList {"ctest in build, 3 at once [user]"} << 0
-                                   << QStringList();
+                                   << buildAllAsUser + QStringList {u"ctest in build, 3 at once [user]"_s}
+                                   << 0 << QStringList();
 }
 
 void TestSetup::accountsAndSandbox()
@@ -447,42 +450,42 @@ void TestSetup::debian13EngineFromBackports_data()
 
     QTest::newRow("root, no backports source")
         << debianSources << deb822 << packagesTest << false << offered
-        << QStringList {"apt-get update [root]", installWithEngine + " [root]"} << 0 << QStringList {addedSay}
-        << added;
+        << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0
+        << QStringList {addedSay} << added;
     QTest::newRow("root, backports already named")
         << sourcesList << oneLineWithBackports << packagesTest << false << offered
-        << QStringList {"apt-get update [root]", installWithEngine + " [root]"} << 0 << QStringList()
+        << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0 << QStringList()
         << QString();
     QTest::newRow("root, mirror does not answer")
         << debianSources << deb822 << packagesTest << false
         << oldEngine + QStringList {QStringLiteral("STUB_UPDATE_FAILS=1")}
-        << QStringList {"apt-get update [root]", install + " [root]"} << 0
-        << QStringList {addedSay, "could not be had from trixie-backports: " + ownEngine} << QString();
+        << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
+        << QStringList {addedSay, u"could not be had from trixie-backports: "_s + ownEngine} << QString();
     QTest::newRow("root, backports without the engine")
         << debianSources << deb822 << packagesTest << false << oldEngine
-        << QStringList {"apt-get update [root]", install + " [root]"} << 0
-        << QStringList {"could not be had from trixie-backports: " + ownEngine} << QString();
+        << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
+        << QStringList {u"could not be had from trixie-backports: "_s + ownEngine} << QString();
     QTest::newRow("root, declined") << debianSources << deb822 << packagesTest << false
                                     << offered + QStringList {QStringLiteral("ZENTROVA_BACKPORTS=no")}
-                                    << QStringList {"apt-get update [root]", install + " [root]"} << 0
-                                    << QStringList {"ZENTROVA_BACKPORTS=no: " + ownEngine} << QString();
+                                    << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
+                                    << QStringList {u"ZENTROVA_BACKPORTS=no: "_s + ownEngine} << QString();
     QTest::newRow("root, engine from backports already") << debianSources << deb822 << packagesTest << false
                                                          << QStringList {QStringLiteral("STUB_BACKPORTS=1")}
                                                          << QStringList() << 0 << QStringList() << QString();
     QTest::newRow("user, sudo allowed")
         << debianSources << deb822 << run << true
         << offered + QStringList {QStringLiteral("STUB_SUDO=allowed")}
-        << QStringList {"sudo -n true [user]",
-                        "sudo tee /etc/apt/sources.list.d/zentrova-trixie-backports.sources [user]",
-                        "sudo apt-get update [user]",
-                        "sudo " + installWithEngine + " [user]",
-                        "cmake -S [user]",
-                        "cmake --build --target zentrova [user]",
-                        "zentrova with sandbox on [user]"}
-        << 0 << QStringList {addedSay, "built against Qt WebEngine "} << QString();
+        << QStringList {u"sudo -n true [user]"_s,
+                        u"sudo tee /etc/apt/sources.list.d/zentrova-trixie-backports.sources [user]"_s,
+                        u"sudo apt-get update [user]"_s,
+                        u"sudo "_s + installWithEngine + u" [user]"_s,
+                        u"cmake -S [user]"_s,
+                        u"cmake --build --target zentrova [user]"_s,
+                        u"zentrova with sandbox on [user]"_s}
+        << 0 << QStringList {addedSay, u"built against Qt WebEngine "_s} << QString();
     QTest::newRow("user, sudo not allowed")
-        << debianSources << deb822 << run << true << offered << QStringList {"sudo -n true [user]"} << 1
-        << QStringList {"/setup.sh packages run'", "ZENTROVA_BACKPORTS=no"} << QString();
+        << debianSources << deb822 << run << true << offered << QStringList {u"sudo -n true [user]"_s} << 1
+        << QStringList {u"/setup.sh packages run'"_s, u"ZENTROVA_BACKPORTS=no"_s} << QString();
 }
 
 void TestSetup::debian13EngineFromBackports()

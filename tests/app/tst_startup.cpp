@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 #ifndef ZENTROVA_BINARY
 #error ZENTROVA_BINARY must name the built program
 #endif
@@ -24,12 +26,13 @@ void TestStartup::failedStartExits217_data()
     // A display number nothing listens on: its socket does not exist.
     const QString nowhere = QStringLiteral(":%1").arg(4000 + QCoreApplication::applicationPid() % 1000);
     QTest::newRow("display pointing nowhere")
-        << QStringList {"DISPLAY=" + nowhere, "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY"}
-        << "could not connect to display " + nowhere;
-    QTest::newRow("no display at all") << QStringList {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}
-                                       << QStringLiteral("could not connect to display");
+        << QStringList {u"DISPLAY="_s + nowhere, u"QT_QPA_PLATFORM=xcb"_s, u"WAYLAND_DISPLAY"_s}
+        << u"could not connect to display "_s + nowhere;
+    QTest::newRow("no display at all")
+        << QStringList {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s}
+        << QStringLiteral("could not connect to display");
     QTest::newRow("platform plugin that is not there")
-        << QStringList {"QT_QPA_PLATFORM=nosuchplatform"} << QStringLiteral("\"nosuchplatform\"");
+        << QStringList {u"QT_QPA_PLATFORM=nosuchplatform"_s} << QStringLiteral("\"nosuchplatform\"");
 }
 
 void TestStartup::failedStartExits217()
@@ -52,7 +55,7 @@ void TestStartup::failedStartExits217()
     QVERIFY(program.waitForFinished(30000));
 
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-    QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable("crashed: " + err));
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(u"crashed: "_s + err));
     QCOMPARE(program.exitCode(), 217);
     const QStringList lines = err.trimmed().split(QLatin1Char('\n'));
     QVERIFY2(lines.size() == 1, qPrintable(err));

@@ -29,6 +29,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 using Context = PageContextMenu::Context;
 using Media = PageContextMenu::Context::Media;
@@ -526,7 +528,7 @@ void TestContextMenu::savePageGoesThroughTheBar()
     const QByteArray saved = readFile(row->item()->filePath());
     QVERIFY2(saved.contains("multipart/related"), saved.left(200).constData());
     QVERIFY(saved.contains("some words to select"));
-    QCOMPARE(entries(m_folder), QStringList({"context menu (1).mhtml", "context menu.mhtml"}));
+    QCOMPARE(entries(m_folder), QStringList({u"context menu (1).mhtml"_s, u"context menu.mhtml"_s}));
 
     // The key the item shows does the same.
     pane()->view()->setFocus();

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QString clips(const QString &id)
 {
@@ -88,8 +90,9 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain_data()
     QTest::addColumn<QString>("target"); // what the page asks for to come back
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("reload button") << "reload" << clips("before") << "fake twitch " + clips("before");
-    QTest::newRow("another address") << "open" << clips("after") << "fake twitch " + clips("after");
+    QTest::newRow("reload button") << "reload" << clips(u"before"_s)
+                                   << u"fake twitch "_s + clips(u"before"_s);
+    QTest::newRow("another address") << "open" << clips(u"after"_s) << u"fake twitch "_s + clips(u"after"_s);
     QTest::newRow("back") << "back"
                           << "/"
                           << "fake twitch home";
@@ -119,9 +122,9 @@ void TestCrashNotice::noticeUntilThePageLoadsAgain()
     for (const QLabel *label : notice->findChildren<QLabel *>())
         texts << label->text();
     QVERIFY2(texts.contains(QStringLiteral("このページを表示中に問題が発生しました")),
-             qPrintable(texts.join('|')));
+             qPrintable(texts.join(u'|')));
     QVERIFY2(texts.contains(QStringLiteral("ページを表示するプロセスが強制終了されました。")),
-             qPrintable(texts.join('|')));
+             qPrintable(texts.join(u'|')));
     auto *reload = notice->findChild<QPushButton *>();
     QVERIFY(reload);
     QCOMPARE(reload->text(), QStringLiteral("再読み込み(&R)"));

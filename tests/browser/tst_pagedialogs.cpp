@@ -436,11 +436,11 @@ void TestPageDialogs::proxySignIn()
     m_driver->expect(DialogDriver::signIn(user, password));
     m_driver->expect(DialogDriver::reject());
     QAuthenticator accepted;
-    emit page()->proxyAuthenticationRequired(QUrl(site), &accepted, QStringLiteral("proxy.example:3128"));
+    Q_EMIT page()->proxyAuthenticationRequired(QUrl(site), &accepted, QStringLiteral("proxy.example:3128"));
     QCOMPARE(accepted.user(), user);
     QCOMPARE(accepted.password(), password);
     QAuthenticator cancelled;
-    emit page()->proxyAuthenticationRequired(QUrl(site), &cancelled, QStringLiteral("proxy.example:3128"));
+    Q_EMIT page()->proxyAuthenticationRequired(QUrl(site), &cancelled, QStringLiteral("proxy.example:3128"));
     QVERIFY(cancelled.isNull());
 
     QCOMPARE(m_driver->seen.size(), 2);

@@ -167,9 +167,10 @@ void TestUnsafeConnection::wordsForEachProblem()
     QVERIFY2(lines.contains(reason), qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY2(lines.contains(PageTexts::Unsafe::explanation(QStringLiteral("example.test"))),
              qPrintable(lines.join(QLatin1Char('\n'))));
-    if (!qEnvironmentVariableIsEmpty("ZENTROVA_SHOTS"))
+    // The pictures in docs/screenshots: ZENTROVA_SCREENSHOTS=<folder>, as screenshot.h reads it.
+    if (!qEnvironmentVariableIsEmpty("ZENTROVA_SCREENSHOTS"))
         m_window->grab().save(
-            qEnvironmentVariable("ZENTROVA_SHOTS") + QLatin1Char('/') +
+            qEnvironmentVariable("ZENTROVA_SCREENSHOTS") + QStringLiteral("/unsafe-connection-") +
             QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) +
             QStringLiteral(".png"));
 }

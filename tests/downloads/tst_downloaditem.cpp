@@ -1,7 +1,7 @@
 // A download's file from reservation to outcome, without a widget or the engine: the
 // transfer's reports are played to the item as the engine would send them.
 #include "downloaditem.h"
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QStringList entries(const QString &dir)
@@ -83,9 +85,9 @@ void TestDownloadItem::completeMovesIntoPlace()
     QCOMPARE(item->filePath(), m_folder->filePath(QStringLiteral("clip.mp4")));
     QCOMPARE(item->fileName(), QStringLiteral("clip.mp4"));
     QCOMPARE(readFile(item->filePath()), bytes);
-    QCOMPARE(entries(m_dir->path()), QStringList({"clip.mp4"}));
+    QCOMPARE(entries(m_dir->path()), QStringList({u"clip.mp4"_s}));
     QVERIFY(!m_folder->isReserved(QStringLiteral("clip.mp4")));
-    QCOMPARE(item->statusText(), DownloadText::completed(bytes.size()));
+    QCOMPARE(item->statusText(), DownloadTexts::completed(bytes.size()));
     QCOMPARE(changed.size(), 1);
 
     // What the engine reports after the end changes nothing; nor does dropping it.
@@ -93,7 +95,7 @@ void TestDownloadItem::completeMovesIntoPlace()
     item->interrupted(2, QStringLiteral("late"));
     QCOMPARE(item->outcome(), DownloadItem::Outcome::Completed);
     item.reset();
-    QCOMPARE(entries(m_dir->path()), QStringList({"clip.mp4"}));
+    QCOMPARE(entries(m_dir->path()), QStringList({u"clip.mp4"_s}));
 }
 
 void TestDownloadItem::nameTakenMeanwhileGetsTheNextOne()
@@ -130,15 +132,15 @@ void TestDownloadItem::endsWithoutAFile_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("dismissed");
 
-    const QString failed = DownloadText::failed(2, QStringLiteral("Network error"));
+    const QString failed = DownloadTexts::failed(2, QStringLiteral("Network error"));
     QTest::newRow("cancelled by the engine")
-        << "cancelled" << DownloadItem::Outcome::Cancelled << DownloadText::cancelled() << 0;
+        << "cancelled" << DownloadItem::Outcome::Cancelled << DownloadTexts::cancelled() << 0;
     QTest::newRow("cancel without a transfer")
-        << "cancel" << DownloadItem::Outcome::Cancelled << DownloadText::cancelled() << 0;
+        << "cancel" << DownloadItem::Outcome::Cancelled << DownloadTexts::cancelled() << 0;
     QTest::newRow("interrupted") << "interrupted" << DownloadItem::Outcome::Failed << failed << 0;
     QTest::newRow("failed") << "fail" << DownloadItem::Outcome::Failed << QStringLiteral("why") << 0;
     QTest::newRow("dismissed while running")
-        << "dismiss" << DownloadItem::Outcome::Cancelled << DownloadText::cancelled() << 1;
+        << "dismiss" << DownloadItem::Outcome::Cancelled << DownloadTexts::cancelled() << 1;
     QTest::newRow("deleted while running") << "delete" << DownloadItem::Outcome::Running << QString() << 0;
 }
 
@@ -191,14 +193,14 @@ void TestDownloadItem::progressUntilTheEnd()
     item->progress(1000, 4000);
     QCOMPARE(item->receivedBytes(), qint64(1000));
     QCOMPARE(item->totalBytes(), qint64(4000));
-    QCOMPARE(item->statusText(), DownloadText::progress(1000, 4000));
+    QCOMPARE(item->statusText(), DownloadTexts::progress(1000, 4000));
     // No length from the server.
     item->progress(2000, 0);
     QCOMPARE(item->totalBytes(), qint64(-1));
-    QCOMPARE(item->statusText(), DownloadText::progress(2000, -1));
+    QCOMPARE(item->statusText(), DownloadTexts::progress(2000, -1));
     item->cancelled();
     item->progress(3000, 4000);
-    QCOMPARE(item->statusText(), DownloadText::cancelled());
+    QCOMPARE(item->statusText(), DownloadTexts::cancelled());
 }
 
 QTEST_GUILESS_MAIN(TestDownloadItem)

@@ -2,7 +2,7 @@
 // without a window or the engine.
 #include "downloadfolder.h"
 #include "downloadname.h"
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineDownloadRequest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 void writeFile(const QString &path, const QByteArray &data)
@@ -104,21 +106,21 @@ void TestDownloadName::numbering_data()
     QTest::addColumn<QStringList>("taken");
     QTest::addColumn<QString>("unique");
     QTest::newRow("free") << "report.pdf" << QStringList() << "report.pdf";
-    QTest::newRow("first copy") << "report.pdf" << QStringList {"report.pdf"} << "report (1).pdf";
-    QTest::newRow("second copy") << "report.pdf" << QStringList {"report.pdf", "report (1).pdf"}
+    QTest::newRow("first copy") << "report.pdf" << QStringList {u"report.pdf"_s} << "report (1).pdf";
+    QTest::newRow("second copy") << "report.pdf" << QStringList {u"report.pdf"_s, u"report (1).pdf"_s}
                                  << "report (2).pdf";
-    QTest::newRow("gap is filled") << "report.pdf" << QStringList {"report.pdf", "report (2).pdf"}
+    QTest::newRow("gap is filled") << "report.pdf" << QStringList {u"report.pdf"_s, u"report (2).pdf"_s}
                                    << "report (1).pdf";
-    QTest::newRow("no extension") << "README" << QStringList {"README"} << "README (1)";
-    QTest::newRow("dotfile") << ".profile" << QStringList {".profile"} << ".profile (1)";
-    QTest::newRow("tar.gz") << "archive.tar.gz" << QStringList {"archive.tar.gz"} << "archive (1).tar.gz";
-    QTest::newRow("upper case TAR.GZ") << "x.TAR.GZ" << QStringList {"x.TAR.GZ"} << "x (1).TAR.GZ";
-    QTest::newRow("tar.xz") << "src.tar.xz" << QStringList {"src.tar.xz"} << "src (1).tar.xz";
+    QTest::newRow("no extension") << "README" << QStringList {u"README"_s} << "README (1)";
+    QTest::newRow("dotfile") << ".profile" << QStringList {u".profile"_s} << ".profile (1)";
+    QTest::newRow("tar.gz") << "archive.tar.gz" << QStringList {u"archive.tar.gz"_s} << "archive (1).tar.gz";
+    QTest::newRow("upper case TAR.GZ") << "x.TAR.GZ" << QStringList {u"x.TAR.GZ"_s} << "x (1).TAR.GZ";
+    QTest::newRow("tar.xz") << "src.tar.xz" << QStringList {u"src.tar.xz"_s} << "src (1).tar.xz";
     QTest::newRow("long second extension")
-        << "photo.backup.gz" << QStringList {"photo.backup.gz"} << "photo.backup (1).gz";
-    QTest::newRow("many dots") << "a.b.c.txt" << QStringList {"a.b.c.txt"} << "a.b.c (1).txt";
-    QTest::newRow("version number") << "v1.2.zip" << QStringList {"v1.2.zip"} << "v1.2 (1).zip";
-    QTest::newRow("plain gz") << "file.gz" << QStringList {"file.gz"} << "file (1).gz";
+        << "photo.backup.gz" << QStringList {u"photo.backup.gz"_s} << "photo.backup (1).gz";
+    QTest::newRow("many dots") << "a.b.c.txt" << QStringList {u"a.b.c.txt"_s} << "a.b.c (1).txt";
+    QTest::newRow("version number") << "v1.2.zip" << QStringList {u"v1.2.zip"_s} << "v1.2 (1).zip";
+    QTest::newRow("plain gz") << "file.gz" << QStringList {u"file.gz"_s} << "file (1).gz";
 }
 
 void TestDownloadName::numbering()
@@ -165,7 +167,7 @@ void TestDownloadName::finishRenamesCompleteFile()
     QCOMPARE(folder.finish(r, &error), folder.filePath(QStringLiteral("report (1).pdf")));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("report (1).pdf"))), QByteArray("new data"));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("report.pdf"))), QByteArray("old"));
-    QCOMPARE(entries(dir.path()), QStringList({"report (1).pdf", "report.pdf"}));
+    QCOMPARE(entries(dir.path()), QStringList({u"report (1).pdf"_s, u"report.pdf"_s}));
     QVERIFY(!folder.isReserved(QStringLiteral("report (1).pdf")));
 }
 
@@ -197,17 +199,17 @@ void TestDownloadName::abandonLeavesNothing()
     // A download refused before it had a temporary name touches no file.
     writeFile(dir.filePath(QStringLiteral(".download")), "user's");
     folder.abandon({QStringLiteral("x"), QString()});
-    QCOMPARE(entries(dir.path()), QStringList({".download"}));
+    QCOMPARE(entries(dir.path()), QStringList({u".download"_s}));
 }
 
 void TestDownloadName::failureKeepsEngineText()
 {
     const QString text =
-        DownloadText::failed(QWebEngineDownloadRequest::NetworkFailed, QStringLiteral("Network error"));
+        DownloadTexts::failed(QWebEngineDownloadRequest::NetworkFailed, QStringLiteral("Network error"));
     QVERIFY2(text.contains(QStringLiteral("ネットワーク")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Network error")), qPrintable(text));
     // Qt names a reason it doesn't know after another one: the code is shown instead.
-    const QString cut = DownloadText::failed(38, QStringLiteral("Download canceled by the user"));
+    const QString cut = DownloadTexts::failed(38, QStringLiteral("Download canceled by the user"));
     QVERIFY2(cut.contains(QStringLiteral("途中で切れました")) && cut.contains(QStringLiteral("38")),
              qPrintable(cut));
     QVERIFY(!cut.contains(QStringLiteral("canceled")));

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QString downloadUrl(const QString &mode, const QString &name, int bytes)
 {
@@ -199,7 +201,7 @@ void TestDownloads::landsByteExactAndIsNumbered()
     ZTRY_COMPARE_WITH_TIMEOUT(first->item()->outcome(), DownloadItem::Outcome::Completed, 20000);
     QCOMPARE(first->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report.bin")));
     QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
-    QCOMPARE(entries(m_folder), QStringList({"report.bin"}));
+    QCOMPARE(entries(m_folder), QStringList({u"report.bin"_s}));
     QVERIFY2(first->statusText().startsWith(QStringLiteral("完了")), qPrintable(first->statusText()));
 
     DownloadRow *second = download(downloadUrl(QStringLiteral("file"), QStringLiteral("report.bin"), size));
@@ -208,7 +210,7 @@ void TestDownloads::landsByteExactAndIsNumbered()
     QCOMPARE(second->item()->filePath(), QDir(m_folder).filePath(QStringLiteral("report (1).bin")));
     QCOMPARE(readFile(second->item()->filePath()), expectedBytes(size));
     QCOMPARE(readFile(first->item()->filePath()), expectedBytes(size));
-    QCOMPARE(entries(m_folder), QStringList({"report (1).bin", "report.bin"}));
+    QCOMPARE(entries(m_folder), QStringList({u"report (1).bin"_s, u"report.bin"_s}));
 }
 
 void TestDownloads::finishedOneOpens()
@@ -301,7 +303,7 @@ void TestDownloads::twoAtOnceGetTwoNames()
     // Closing the window cancels what still runs and removes its temporary file.
     m_window->close();
     m_window.reset();
-    ZTRY_COMPARE(entries(m_folder), QStringList({"same (1).bin"}));
+    ZTRY_COMPARE(entries(m_folder), QStringList({u"same (1).bin"_s}));
 }
 
 void TestDownloads::barStaysSlim()

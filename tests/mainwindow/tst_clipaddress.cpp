@@ -3,6 +3,8 @@
 #include <QTest>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 class TestClipAddress : public QObject
 {
     Q_OBJECT
@@ -77,11 +79,11 @@ void TestClipAddress::guardFallsBackToOneSegment_data()
     const QString base = QStringLiteral("http://127.0.0.1:8080");
     const QString suffix = QStringLiteral("/clips?filter=clips&range=all");
     // As typed where that stays on the host; as one encoded segment where it would not.
-    QTest::newRow("path kept") << "/shroud" << base + "/shroud" + suffix;
-    QTest::newRow("port taken") << "0" << base + "/0" + suffix;
-    QTest::newRow("user info") << "@evil.example/x" << base + "/%40evil.example%2Fx" + suffix;
-    QTest::newRow("other port") << ":443@evil.example" << base + "/%3A443%40evil.example" + suffix;
-    QTest::newRow("plain") << "shroud" << base + "/shroud" + suffix;
+    QTest::newRow("path kept") << "/shroud" << base + u"/shroud"_s + suffix;
+    QTest::newRow("port taken") << "0" << base + u"/0"_s + suffix;
+    QTest::newRow("user info") << "@evil.example/x" << base + u"/%40evil.example%2Fx"_s + suffix;
+    QTest::newRow("other port") << ":443@evil.example" << base + u"/%3A443%40evil.example"_s + suffix;
+    QTest::newRow("plain") << "shroud" << base + u"/shroud"_s + suffix;
 }
 
 void TestClipAddress::guardFallsBackToOneSegment()
@@ -97,10 +99,10 @@ void TestClipAddress::historyRule_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("empty history") << QStringList() << "a" << true;
-    QTest::newRow("already there") << QStringList {"a", "b"} << "b" << false;
-    QTest::newRow("case differs") << QStringList {"ABC"} << "abc" << true;
-    QTest::newRow("spaces differ") << QStringList {"abc"} << " abc" << true;
-    QTest::newRow("repeats in history") << QStringList {"a", "a"} << "a" << false;
+    QTest::newRow("already there") << QStringList {u"a"_s, u"b"_s} << "b" << false;
+    QTest::newRow("case differs") << QStringList {u"ABC"_s} << "abc" << true;
+    QTest::newRow("spaces differ") << QStringList {u"abc"_s} << " abc" << true;
+    QTest::newRow("repeats in history") << QStringList {u"a"_s, u"a"_s} << "a" << false;
 }
 
 void TestClipAddress::historyRule()

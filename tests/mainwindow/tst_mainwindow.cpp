@@ -22,6 +22,8 @@
 #include <csignal>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString home = QStringLiteral("/");
 const char notActive[] = "the main window did not become active";
@@ -156,17 +158,17 @@ void TestMainWindow::openRules_data()
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<QString>("target"); // empty: nothing is opened
 
-    QTest::newRow("empty entry") << QStringList {"a"} << "" << QStringList {"a"} << "";
+    QTest::newRow("empty entry") << QStringList {u"a"_s} << "" << QStringList {u"a"_s} << "";
     QTest::newRow("new id appended at the end")
-        << QStringList {"a", "b"} << "c" << QStringList {"a", "b", "c"} << clips("c");
-    QTest::newRow("known id unchanged")
-        << QStringList {"a", "b", "c"} << "b" << QStringList {"a", "b", "c"} << clips("b");
-    QTest::newRow("first match stops")
-        << QStringList {"b", "a", "b"} << "b" << QStringList {"b", "a", "b"} << clips("b");
-    QTest::newRow("case-sensitive") << QStringList {"ABC"} << "abc" << QStringList {"ABC", "abc"}
-                                    << clips("abc");
-    QTest::newRow("spaces kept") << QStringList {"sp"} << " sp " << QStringList {"sp", " sp "}
-                                 << clips("%20sp%20");
+        << QStringList {u"a"_s, u"b"_s} << "c" << QStringList {u"a"_s, u"b"_s, u"c"_s} << clips(u"c"_s);
+    QTest::newRow("known id unchanged") << QStringList {u"a"_s, u"b"_s, u"c"_s} << "b"
+                                        << QStringList {u"a"_s, u"b"_s, u"c"_s} << clips(u"b"_s);
+    QTest::newRow("first match stops") << QStringList {u"b"_s, u"a"_s, u"b"_s} << "b"
+                                       << QStringList {u"b"_s, u"a"_s, u"b"_s} << clips(u"b"_s);
+    QTest::newRow("case-sensitive") << QStringList {u"ABC"_s} << "abc" << QStringList {u"ABC"_s, u"abc"_s}
+                                    << clips(u"abc"_s);
+    QTest::newRow("spaces kept") << QStringList {u"sp"_s} << " sp " << QStringList {u"sp"_s, u" sp "_s}
+                                 << clips(u"%20sp%20"_s);
 }
 
 void TestMainWindow::openRules()
@@ -197,24 +199,24 @@ void TestMainWindow::openRules()
 
 void TestMainWindow::enterOpensAndIsSwallowed()
 {
-    Tmain *w = openWindow({"x"});
+    Tmain *w = openWindow({u"x"_s});
     QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     type(QStringLiteral("enterid"));
     QTest::keyClick(w->twlist, Qt::Key_Return);
-    QVERIFY(m_site->waitForTarget(clips("enterid")));
-    QCOMPARE(historyItems(*w), QStringList({"x", "enterid"}));
+    QVERIFY(m_site->waitForTarget(clips(u"enterid"_s)));
+    QCOMPARE(historyItems(*w), QStringList({u"x"_s, u"enterid"_s}));
     QCOMPARE(w->twlist->currentText(), QStringLiteral("enterid"));
 
     // Enter on the keypad is the same key to the entry box.
     QTest::keyClick(w->twlist, Qt::Key_Enter, Qt::KeypadModifier);
-    ZTRY_COMPARE(m_site->countTarget(clips("enterid")), 2);
-    QCOMPARE(historyItems(*w), QStringList({"x", "enterid"}));
+    ZTRY_COMPARE(m_site->countTarget(clips(u"enterid"_s)), 2);
+    QCOMPARE(historyItems(*w), QStringList({u"x"_s, u"enterid"_s}));
 }
 
 void TestMainWindow::completionKeepsTypedCase()
 {
-    Tmain *w = openWindow({"ABCdef"});
+    Tmain *w = openWindow({u"ABCdef"_s});
     QVERIFY2(w, notActive);
     QVERIFY(m_site->waitForTarget(home));
     type(QStringLiteral("ab"));
@@ -222,9 +224,9 @@ void TestMainWindow::completionKeepsTypedCase()
     QCOMPARE(w->twlist->lineEdit()->selectedText(), QStringLiteral("Cdef"));
 
     QTest::keyClick(w->twlist, Qt::Key_Return);
-    QVERIFY(m_site->waitForTarget(clips("abCdef")));
-    QCOMPARE(historyItems(*w), QStringList({"ABCdef", "abCdef"}));
-    QVERIFY(!m_site->hasTarget(clips("ABCdef")));
+    QVERIFY(m_site->waitForTarget(clips(u"abCdef"_s)));
+    QCOMPARE(historyItems(*w), QStringList({u"ABCdef"_s, u"abCdef"_s}));
+    QVERIFY(!m_site->hasTarget(clips(u"ABCdef"_s)));
 }
 
 void TestMainWindow::acceleratorsOpenAndGoBack()
@@ -235,7 +237,7 @@ void TestMainWindow::acceleratorsOpenAndGoBack()
     ZTRY_VERIFY(w->twview->page()->url() == QUrl(QStringLiteral("https://www.twitch.tv/")));
     type(QStringLiteral("altid"));
     QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
-    QVERIFY(m_site->waitForTarget(clips("altid")));
+    QVERIFY(m_site->waitForTarget(clips(u"altid"_s)));
     ZTRY_VERIFY(w->twview->page()->history()->canGoBack());
 
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
@@ -260,15 +262,15 @@ void TestMainWindow::opensBeforeReadyShowTheLastOne()
 
     w->twlist->setEditText(QStringLiteral("first"));
     w->Button1->click();
-    QCOMPARE(historyItems(*w), QStringList({"first"}));
+    QCOMPARE(historyItems(*w), QStringList({u"first"_s}));
     w->twlist->setEditText(QStringLiteral("second"));
     w->Button1->click();
-    QCOMPARE(historyItems(*w), QStringList({"first", "second"}));
+    QCOMPARE(historyItems(*w), QStringList({u"first"_s, u"second"_s}));
 
-    QVERIFY(m_site->waitForTarget(clips("second")));
+    QVERIFY(m_site->waitForTarget(clips(u"second"_s)));
     QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
     QVERIFY(!m_site->hasTarget(home));
-    QVERIFY(!m_site->hasTarget(clips("first")));
+    QVERIFY(!m_site->hasTarget(clips(u"first"_s)));
 }
 
 void TestMainWindow::backBeforeReadyDoesNothing()
@@ -334,7 +336,7 @@ void TestMainWindow::deadRendererDoesNotStopTheWindow()
 
     type(QStringLiteral("aftercrash"));
     QTest::keyClick(w->twlist, Qt::Key_Return);
-    QVERIFY(m_site->waitForTarget(clips("aftercrash")));
+    QVERIFY(m_site->waitForTarget(clips(u"aftercrash"_s)));
     ZTRY_COMPARE(w->twview->page()->url(),
                  QUrl(QStringLiteral("https://www.twitch.tv/aftercrash/clips?filter=clips&range=all")));
 }

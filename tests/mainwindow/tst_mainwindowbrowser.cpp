@@ -29,6 +29,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString site = QStringLiteral("https://www.twitch.tv");
 const QString okPage = QStringLiteral("/_fixtures/ok.html");
@@ -276,7 +278,7 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
     HistoryChanges history;
     auto one = std::make_unique<Tmain>(engineTestProfile(), &history);
     auto other = std::make_unique<Tmain>(engineTestProfile(), &history);
-    const QStringList stored {"first", "mistake", "last", "Mistake"};
+    const QStringList stored {u"first"_s, u"mistake"_s, u"last"_s, u"Mistake"_s};
     QCOMPARE(historyItems(*one), stored);
     QCOMPARE(historyItems(*other), stored);
 
@@ -287,7 +289,7 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
     // An ID opened by mistake in this run goes as well as one stored before.
     QTest::keyClicks(one->twlist, QStringLiteral("oops"));
     QTest::keyClick(one->twlist, Qt::Key_Return);
-    QCOMPARE(historyItems(*one), stored + QStringList {"oops"});
+    QCOMPARE(historyItems(*one), stored + QStringList {u"oops"_s});
     one->twlist->clearEditText();
     QTest::keyClicks(one->twlist, QStringLiteral("typed"));
     QTest::keyClick(one->twlist, Qt::Key_Down, Qt::AltModifier);
@@ -300,13 +302,13 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
 
     // Gone from the list, only that one (compared exactly); the list stays open on the
     // entry after it, and the text typed stays.
-    QCOMPARE(historyItems(*one), QStringList({"first", "last", "Mistake", "oops"}));
+    QCOMPARE(historyItems(*one), QStringList({u"first"_s, u"last"_s, u"Mistake"_s, u"oops"_s}));
     QVERIFY(list->isVisible());
     QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("last"));
     QCOMPARE(one->twlist->currentText(), QStringLiteral("typed"));
     QTest::keyClick(list, Qt::Key_End);
     QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
-    QCOMPARE(historyItems(*one), QStringList({"first", "last", "Mistake"}));
+    QCOMPARE(historyItems(*one), QStringList({u"first"_s, u"last"_s, u"Mistake"_s}));
     QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Mistake"));
     QTest::keyClick(list, Qt::Key_Escape);
     ZTRY_VERIFY(!list->isVisible());

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // Clicks away every message box and keeps its text.
 class MessageBoxCatcher : public QObject
@@ -100,7 +102,7 @@ void TestWindowSettings::appliesStoredBoundsAndHistory()
     writeSettings(
         "[Form]\r\nTop=60\r\nLeft=70\r\nWidth=900\r\nHeight=500\r\n\r\n[Items]\r\nName=b,a,,c,\r\n\r\n");
     Tmain w(engineTestProfile());
-    QCOMPARE(historyItems(w), QStringList({"b", "a", "", "c"}));
+    QCOMPARE(historyItems(w), QStringList({u"b"_s, u"a"_s, u""_s, u"c"_s}));
     QVERIFY(w.twlist->currentText().isEmpty());
     w.show();
     QVERIFY(EventWait::windowExposed(&w));

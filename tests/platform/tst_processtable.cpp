@@ -1,10 +1,18 @@
 // The process table as the program reads it to find and end the engine's processes.
+#include "processreaper.h"
 #include "processtable.h"
+#include "processtree.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestProcessTable : public QObject
@@ -50,25 +58,58 @@ void TestProcessTable::oddCommandNames()
 
 void TestProcessTable::treeAndZombies()
 {
-    // A shell whose own child exits at once and is never reaped while the shell sleeps.
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"),
-                {QStringLiteral("-c"), QStringLiteral("sleep 30 & /bin/true & echo $!; exec sleep 30")});
-    QVERIFY(shell.waitForStarted());
-    QVERIFY(shell.waitForReadyRead());
-    const qint64 exited = shell.readLine().trimmed().toLongLong();
-    QVERIFY(exited > 0);
+    // A child with two children of its own: one that sleeps, and one that exits at once.
+    // The child never waits, so the one that exited stays a zombie until the child ends.
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Only what is safe between fork and exit; Qt's SIGCHLD handler must not reap.
+        struct sigaction defaultAction = {};
+        defaultAction.sa_handler = SIG_DFL;
+        ::sigaction(SIGCHLD, &defaultAction, nullptr);
+        pid_t grandchildren[2] = {::fork(), 0};
+        if (grandchildren[0] == 0) {
+            for (;;)
+                ::pause();
+        }
+        grandchildren[1] = ::fork();
+        if (grandchildren[1] == 0)
+            ::_exit(0);
+        if (::write(pipeEnds[1], grandchildren, sizeof grandchildren) != ssize_t(sizeof grandchildren))
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(pipeEnds[1]);
+    pid_t grandchildren[2] = {0, 0};
+    ssize_t got;
+    do
+        got = ::read(pipeEnds[0], grandchildren, sizeof grandchildren);
+    while (got < 0 && errno == EINTR);
+    ::close(pipeEnds[0]);
+    const auto endAll = qScopeGuard([&] {
+        if (grandchildren[0] > 0)
+            ::kill(grandchildren[0], SIGKILL);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    });
+    QCOMPARE(got, ssize_t(sizeof grandchildren));
+    const qint64 sleeper = grandchildren[0];
+    const qint64 exited = grandchildren[1];
+    QVERIFY(sleeper > 0 && exited > 0);
 
-    QTRY_VERIFY(ProcessTable::descendantsOf(::getpid()).contains(exited));
-    const QList<qint64> below = ProcessTable::descendantsOf(shell.processId());
-    QCOMPARE(below.size(), 2); // the background sleep and the finished true
-    QTRY_COMPARE(ProcessTable::read(exited)->state, 'Z');
-    QVERIFY(!ProcessTable::isAlive(exited));
-    QVERIFY(ProcessTable::isAlive(shell.processId()));
+    QTRY_COMPARE(ProcessTable::read(exited).value_or(ProcessTable::Entry {}).state, 'Z');
+    QCOMPARE(ProcessTable::read(exited)->parent, qint64(child));
+    QVERIFY(ProcessTree::descendantsOf(::getpid()).contains(exited));
+    QList<qint64> below = ProcessTree::descendantsOf(child);
+    std::sort(below.begin(), below.end());
+    QCOMPARE(below, (QList<qint64> {std::min(sleeper, exited), std::max(sleeper, exited)}));
+    QVERIFY(ProcessTable::childrenOf(::getpid()).contains(child));
+    QVERIFY(!ProcessReaper::isRunning(exited));
+    QVERIFY(ProcessReaper::isRunning(child));
     QVERIFY(!ProcessTable::read(-1));
-
-    shell.kill();
-    shell.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestProcessTable)

@@ -1,10 +1,13 @@
 // The window's load and save over the settings file.
 #include "formsettings.h"
+#include "historyvalue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class TestFormSettings : public QObject
 {
@@ -74,15 +77,15 @@ void TestFormSettings::readsBoundsAndHistory_data()
     QTest::newRow("as written")
         << QByteArray(
                "[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=800\r\nHeight=600\r\n\r\n[Items]\r\nName=a,b,\r\n\r\n")
-        << 10 << -20 << 800 << 600 << QStringList {"a", "b"};
+        << 10 << -20 << 800 << 600 << QStringList {u"a"_s, u"b"_s};
     QTest::newRow("hex and junk") << QByteArray("[form]\ntop=0x20\nLEFT=$20\nWidth=abc\nHeight=99999999999\n")
                                   << 32 << 32 << -999 << -999 << QStringList();
     QTest::newRow("no trailing comma")
-        << QByteArray("[Items]\nName=a,b\n") << -999 << -999 << -999 << -999 << QStringList {"a", "b"};
-    QTest::newRow("empty entry kept")
-        << QByteArray("[Items]\nName=a,,b,\n") << -999 << -999 << -999 << -999 << QStringList {"a", "", "b"};
-    QTest::newRow("first entry loses leading blanks")
-        << QByteArray("[Items]\nName=  a, b,\n") << -999 << -999 << -999 << -999 << QStringList {"a", " b"};
+        << QByteArray("[Items]\nName=a,b\n") << -999 << -999 << -999 << -999 << QStringList {u"a"_s, u"b"_s};
+    QTest::newRow("empty entry kept") << QByteArray("[Items]\nName=a,,b,\n") << -999 << -999 << -999 << -999
+                                      << QStringList {u"a"_s, u""_s, u"b"_s};
+    QTest::newRow("first entry loses leading blanks") << QByteArray("[Items]\nName=  a, b,\n") << -999 << -999
+                                                      << -999 << -999 << QStringList {u"a"_s, u" b"_s};
     QTest::newRow("empty history") << QByteArray("[Items]\nName=\n") << -999 << -999 << -999 << -999
                                    << QStringList();
 }
@@ -114,15 +117,16 @@ void TestFormSettings::savesNewFileExactly()
     s.bounds.left = 407;
     s.bounds.width = 785;
     s.bounds.height = 698;
-    s.items = QStringList {"a", "b", "c"};
+    s.items = QStringList {u"a"_s, u"b"_s, u"c"_s};
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(),
              QByteArray("[Form]\r\nTop=151\r\nLeft=407\r\nWidth=785\r\nHeight=698\r\n\r\n"
                         "[Items]\r\nName=a,b,c,\r\n\r\n"));
 
+    const QStringList all = s.items;
     s.items.clear();
-    QVERIFY(saveFormSettings(m_file, s, StoredHistory::Replace, &error));
+    QVERIFY(saveFormSettings(m_file, s, &error, all));
     QVERIFY(readFile().endsWith("[Items]\r\nName=\r\n\r\n"));
     FormSettings back;
     QVERIFY(loadFormSettings(m_file, &back, &error));
@@ -138,9 +142,9 @@ void TestFormSettings::keepsHandMadeSections()
     s.bounds.left = 6;
     s.bounds.width = 7;
     s.bounds.height = 8;
-    s.items = QStringList {"id"};
+    s.items = QStringList {u"id"_s};
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(),
              QByteArray("[Mine]\r\nkey=value\r\nbare line\r\n\r\n"
                         "[Form]\r\nTop=5\r\nExtra=x\r\nLeft=6\r\nWidth=7\r\nHeight=8\r\n\r\n"
@@ -150,12 +154,12 @@ void TestFormSettings::keepsHandMadeSections()
 void TestFormSettings::commaInsideAnIdSplitsAfterRestart()
 {
     FormSettings s;
-    s.items = QStringList {"a,b", "c"};
+    s.items = QStringList {u"a,b"_s, u"c"_s};
     QString error;
-    QVERIFY(saveFormSettings(m_file, s, StoredHistory::Replace, &error));
+    QVERIFY(saveFormSettings(m_file, s, &error));
     FormSettings back;
     QVERIFY(loadFormSettings(m_file, &back, &error));
-    QCOMPARE(back.items, QStringList({"a", "b", "c"}));
+    QCOMPARE(back.items, QStringList({u"a"_s, u"b"_s, u"c"_s}));
 }
 
 void TestFormSettings::unreadableFileIsNeverReplaced()
@@ -172,7 +176,7 @@ void TestFormSettings::unreadableFileIsNeverReplaced()
 
     s.bounds.width = 100;
     error.clear();
-    QVERIFY(!saveFormSettings(m_file, s, StoredHistory::Keep, &error));
+    QVERIFY(!saveFormSettings(m_file, s, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(m_file)), qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("保存しませんでした")), qPrintable(error));
     QVERIFY(QFileInfo(m_file).isDir());
@@ -188,13 +192,15 @@ void TestFormSettings::failedLoadKeepsStoredHistory_data()
 
     const QByteArray form("[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n\r\n");
     QTest::newRow("new IDs appended")
-        << QByteArray("[Items]\r\nName=a,b,,c,\r\n") << QStringList {"b", "new", "a2"}
+        << QByteArray("[Items]\r\nName=a,b,,c,\r\n") << QStringList {u"b"_s, u"new"_s, u"a2"_s}
         << "[Items]\r\nName=a,b,,c,new,a2,\r\n\r\n" + form;
-    QTest::newRow("compared exactly") << QByteArray("[Items]\r\nName=Abc,\r\n") << QStringList {"abc", "Abc"}
-                                      << "[Items]\r\nName=Abc,abc,\r\n\r\n" + form;
+    QTest::newRow("compared exactly")
+        << QByteArray("[Items]\r\nName=Abc,\r\n") << QStringList {u"abc"_s, u"Abc"_s}
+        << "[Items]\r\nName=Abc,abc,\r\n\r\n" + form;
     QTest::newRow("nothing new") << QByteArray("[Items]\r\nName=x,y\r\n") << QStringList()
                                  << "[Items]\r\nName=x,y,\r\n\r\n" + form;
-    QTest::newRow("no stored history") << form << QStringList {"id"} << form + "[Items]\r\nName=id,\r\n\r\n";
+    QTest::newRow("no stored history")
+        << form << QStringList {u"id"_s} << form + "[Items]\r\nName=id,\r\n\r\n";
 }
 
 void TestFormSettings::failedLoadKeepsStoredHistory()
@@ -211,7 +217,7 @@ void TestFormSettings::failedLoadKeepsStoredHistory()
     s.bounds.height = 4;
     s.items = items;
     QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Keep, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
     QCOMPARE(readFile(), saved);
 }
 
@@ -224,17 +230,18 @@ void TestFormSettings::removedIdsLeaveTheFile_data()
     QTest::addColumn<QStringList>("removed");
     QTest::addColumn<QStringList>("saved");
 
-    QTest::newRow("one from the middle") << QStringList {"a", "b", "c", "d"} << QStringList()
-                                         << QStringList {"b"} << QStringList {"a", "c", "d"};
-    QTest::newRow("compared exactly") << QStringList {"Abc", "abc", " abc", "abc "} << QStringList()
-                                      << QStringList {"abc"} << QStringList {"Abc", " abc", "abc "};
-    QTest::newRow("every copy") << QStringList {"x", "y", "x"} << QStringList() << QStringList {"x"}
-                                << QStringList {"y"};
-    QTest::newRow("with IDs opened") << QStringList {"a", "b"} << QStringList {"c", "b"} << QStringList {"a"}
-                                     << QStringList {"b", "c"};
-    QTest::newRow("not in the file") << QStringList {"a"} << QStringList() << QStringList {"zz"}
-                                     << QStringList {"a"};
-    QTest::newRow("the last one") << QStringList {"only"} << QStringList() << QStringList {"only"}
+    QTest::newRow("one from the middle") << QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s} << QStringList()
+                                         << QStringList {u"b"_s} << QStringList {u"a"_s, u"c"_s, u"d"_s};
+    QTest::newRow("compared exactly")
+        << QStringList {u"Abc"_s, u"abc"_s, u" abc"_s, u"abc "_s} << QStringList() << QStringList {u"abc"_s}
+        << QStringList {u"Abc"_s, u" abc"_s, u"abc "_s};
+    QTest::newRow("every copy") << QStringList {u"x"_s, u"y"_s, u"x"_s} << QStringList()
+                                << QStringList {u"x"_s} << QStringList {u"y"_s};
+    QTest::newRow("with IDs opened") << QStringList {u"a"_s, u"b"_s} << QStringList {u"c"_s, u"b"_s}
+                                     << QStringList {u"a"_s} << QStringList {u"b"_s, u"c"_s};
+    QTest::newRow("not in the file") << QStringList {u"a"_s} << QStringList() << QStringList {u"zz"_s}
+                                     << QStringList {u"a"_s};
+    QTest::newRow("the last one") << QStringList {u"only"_s} << QStringList() << QStringList {u"only"_s}
                                   << QStringList();
 }
 
@@ -246,11 +253,11 @@ void TestFormSettings::removedIdsLeaveTheFile()
     QFETCH(QStringList, saved);
 
     FormSettings s;
-    s.items = stored;
-    QString error;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    // Written as it is, copies included, as a file another program saved may be.
+    writeFile("[Items]\r\nName=" + encodeHistory(stored).toLatin1() + "\r\n");
     s.items = opened;
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Keep, &error, removed), qPrintable(error));
+    QString error;
+    QVERIFY2(saveFormSettings(m_file, s, &error, removed), qPrintable(error));
     FormSettings back;
     QVERIFY2(loadFormSettings(m_file, &back, &error), qPrintable(error));
     QCOMPARE(back.items, saved);
@@ -267,7 +274,7 @@ void TestFormSettings::undecodableIdsKeepTheirBytes()
     QVERIFY(loadFormSettings(m_file, &s, &error));
     QCOMPARE(s.items.size(), 2);
     s.items << QStringLiteral("日本");
-    QVERIFY2(saveFormSettings(m_file, s, StoredHistory::Replace, &error), qPrintable(error));
+    QVERIFY2(saveFormSettings(m_file, s, &error), qPrintable(error));
 #ifdef Q_OS_UNIX
     QCOMPARE(readFile(),
              QByteArray("[Form]\r\nTop=1\r\nLeft=2\r\nWidth=3\r\nHeight=4\r\n\r\n"

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestHistoryValue : public QObject
 {
     Q_OBJECT
@@ -22,18 +24,18 @@ void TestHistoryValue::encode_data()
     QTest::addColumn<QString>("value");
 
     QTest::newRow("empty") << QStringList() << "";
-    QTest::newRow("one") << QStringList {"a"} << "a,";
-    QTest::newRow("a b") << QStringList {"a", "b"} << "a,b,";
-    QTest::newRow("three") << QStringList {"a", "b", "c"} << "a,b,c,";
-    QTest::newRow("empty entry") << QStringList {"a", "", "b"} << "a,,b,";
-    QTest::newRow("only an empty entry") << QStringList {""} << ",";
-    QTest::newRow("comma kept as is") << QStringList {"x,y"} << "x,y,";
-    QTest::newRow("blanks kept") << QStringList {"  a ", "b"} << "  a ,b,";
-    QTest::newRow("CR LF inside") << QStringList {"a\r\nb"} << "a,b,";
-    QTest::newRow("lone CR and LF inside") << QStringList {"a\rb\nc"} << "a,b,c,";
-    QTest::newRow("LF CR is two breaks") << QStringList {"a\n\rb"} << "a,,b,";
-    QTest::newRow("break at an entry's end") << QStringList {"a\r", "\nb"} << "a,,,b,";
-    QTest::newRow("Japanese") << QStringList {"日本語", "チャンネル"} << "日本語,チャンネル,";
+    QTest::newRow("one") << QStringList {u"a"_s} << "a,";
+    QTest::newRow("a b") << QStringList {u"a"_s, u"b"_s} << "a,b,";
+    QTest::newRow("three") << QStringList {u"a"_s, u"b"_s, u"c"_s} << "a,b,c,";
+    QTest::newRow("empty entry") << QStringList {u"a"_s, u""_s, u"b"_s} << "a,,b,";
+    QTest::newRow("only an empty entry") << QStringList {u""_s} << ",";
+    QTest::newRow("comma kept as is") << QStringList {u"x,y"_s} << "x,y,";
+    QTest::newRow("blanks kept") << QStringList {u"  a "_s, u"b"_s} << "  a ,b,";
+    QTest::newRow("CR LF inside") << QStringList {u"a\r\nb"_s} << "a,b,";
+    QTest::newRow("lone CR and LF inside") << QStringList {u"a\rb\nc"_s} << "a,b,c,";
+    QTest::newRow("LF CR is two breaks") << QStringList {u"a\n\rb"_s} << "a,,b,";
+    QTest::newRow("break at an entry's end") << QStringList {u"a\r"_s, u"\nb"_s} << "a,,,b,";
+    QTest::newRow("Japanese") << QStringList {u"日本語"_s, u"チャンネル"_s} << "日本語,チャンネル,";
 }
 
 void TestHistoryValue::encode()
@@ -49,19 +51,19 @@ void TestHistoryValue::decode_data()
     QTest::addColumn<QStringList>("items");
 
     QTest::newRow("empty") << "" << QStringList();
-    QTest::newRow("a b with trailing comma") << "a,b," << QStringList {"a", "b"};
-    QTest::newRow("a b without trailing comma") << "a,b" << QStringList {"a", "b"};
-    QTest::newRow("two commas in a row") << "a,,b," << QStringList {"a", "", "b"};
-    QTest::newRow("comma alone") << "," << QStringList {""};
-    QTest::newRow("two commas") << ",," << QStringList {"", ""};
-    QTest::newRow("leading comma") << ",a" << QStringList {"", "a"};
-    QTest::newRow("blanks kept") << " a , b" << QStringList {" a ", " b"};
-    QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList {"a", "b"};
-    QTest::newRow("lone CR") << "a\rb" << QStringList {"a", "b"};
-    QTest::newRow("lone LF") << "a\nb\n" << QStringList {"a", "b"};
-    QTest::newRow("CR then comma") << "a\r,b" << QStringList {"a", "", "b"};
-    QTest::newRow("comma then LF") << "a,\nb" << QStringList {"a", "", "b"};
-    QTest::newRow("Japanese") << "日本語,チャンネル," << QStringList {"日本語", "チャンネル"};
+    QTest::newRow("a b with trailing comma") << "a,b," << QStringList {u"a"_s, u"b"_s};
+    QTest::newRow("a b without trailing comma") << "a,b" << QStringList {u"a"_s, u"b"_s};
+    QTest::newRow("two commas in a row") << "a,,b," << QStringList {u"a"_s, u""_s, u"b"_s};
+    QTest::newRow("comma alone") << "," << QStringList {u""_s};
+    QTest::newRow("two commas") << ",," << QStringList {u""_s, u""_s};
+    QTest::newRow("leading comma") << ",a" << QStringList {u""_s, u"a"_s};
+    QTest::newRow("blanks kept") << " a , b" << QStringList {u" a "_s, u" b"_s};
+    QTest::newRow("CR LF") << "a\r\nb\r\n" << QStringList {u"a"_s, u"b"_s};
+    QTest::newRow("lone CR") << "a\rb" << QStringList {u"a"_s, u"b"_s};
+    QTest::newRow("lone LF") << "a\nb\n" << QStringList {u"a"_s, u"b"_s};
+    QTest::newRow("CR then comma") << "a\r,b" << QStringList {u"a"_s, u""_s, u"b"_s};
+    QTest::newRow("comma then LF") << "a,\nb" << QStringList {u"a"_s, u""_s, u"b"_s};
+    QTest::newRow("Japanese") << "日本語,チャンネル," << QStringList {u"日本語"_s, u"チャンネル"_s};
 }
 
 void TestHistoryValue::decode()
@@ -79,18 +81,19 @@ void TestHistoryValue::acrossRestart_data()
     QTest::addColumn<QStringList>("loaded");
 
     QTest::newRow("empty") << QStringList() << "Name=" << QStringList();
-    QTest::newRow("a b") << QStringList {"a", "b"} << "Name=a,b," << QStringList {"a", "b"};
+    QTest::newRow("a b") << QStringList {u"a"_s, u"b"_s} << "Name=a,b," << QStringList {u"a"_s, u"b"_s};
     QTest::newRow("empties and repeats kept")
-        << QStringList {"a", "", "a"} << "Name=a,,a," << QStringList {"a", "", "a"};
+        << QStringList {u"a"_s, u""_s, u"a"_s} << "Name=a,,a," << QStringList {u"a"_s, u""_s, u"a"_s};
     QTest::newRow("comma inside an ID splits")
-        << QStringList {"x,y", "z"} << "Name=x,y,z," << QStringList {"x", "y", "z"};
+        << QStringList {u"x,y"_s, u"z"_s} << "Name=x,y,z," << QStringList {u"x"_s, u"y"_s, u"z"_s};
     QTest::newRow("first entry's leading blanks lost")
-        << QStringList {"  a", "  b"} << "Name=  a,  b," << QStringList {"a", "  b"};
-    QTest::newRow("empty first entry kept") << QStringList {"", "b"} << "Name=,b," << QStringList {"", "b"};
+        << QStringList {u"  a"_s, u"  b"_s} << "Name=  a,  b," << QStringList {u"a"_s, u"  b"_s};
+    QTest::newRow("empty first entry kept")
+        << QStringList {u""_s, u"b"_s} << "Name=,b," << QStringList {u""_s, u"b"_s};
     QTest::newRow("last entry's trailing blanks kept")
-        << QStringList {"a  "} << "Name=a  ," << QStringList {"a  "};
+        << QStringList {u"a  "_s} << "Name=a  ," << QStringList {u"a  "_s};
     QTest::newRow("line break inside an ID splits")
-        << QStringList {"a\nb"} << "Name=a,b," << QStringList {"a", "b"};
+        << QStringList {u"a\nb"_s} << "Name=a,b," << QStringList {u"a"_s, u"b"_s};
 }
 
 void TestHistoryValue::acrossRestart()

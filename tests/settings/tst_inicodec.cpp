@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(IniEncoding)
 
 namespace {
@@ -80,7 +82,7 @@ void TestIniCodec::decode_data()
     // Not a mark, and not UTF-8 either: each byte is kept for the next write.
     QTest::newRow("partial mark") << QByteArray("\xEF\xBB"
                                                 "A")
-                                  << kept("{EF}{BB}A") << IniEncoding::System;
+                                  << kept(u"{EF}{BB}A"_s) << IniEncoding::System;
 #endif
 }
 
@@ -193,19 +195,19 @@ void TestIniCodec::undecodableBytesSurvive_data()
         return "[Form]\r\nTop=1\r\n\r\n[Items]\r\nName=" + name + "\r\n\r\n";
     };
 #ifdef Q_OS_UNIX
-    QTest::newRow("code page 1252") << file("caf\xE9,") << kept("caf{E9},");
-    QTest::newRow("code page 932") << file("\x93\xFA\x96\x7B\x8C\xEA,") << kept("{93}{FA}{96}{{8C}{EA},");
-    QTest::newRow("cut-off sequence") << file("a\xE3\x81,b,") << kept("a{E3}{81},b,");
-    QTest::newRow("overlong") << file("\xC0\xAF,") << kept("{C0}{AF},");
-    QTest::newRow("encoded surrogate") << file("\xED\xA0\x80,") << kept("{ED}{A0}{80},");
-    QTest::newRow("beyond U+10FFFF") << file("\xF4\x90\x80\x80,") << kept("{F4}{90}{80}{80},");
-    QTest::newRow("beside valid UTF-8") << file("\xE6\x97\xA5\xFF\xE6\x97\xA5,") << kept("日{FF}日,");
+    QTest::newRow("code page 1252") << file("caf\xE9,") << kept(u"caf{E9},"_s);
+    QTest::newRow("code page 932") << file("\x93\xFA\x96\x7B\x8C\xEA,") << kept(u"{93}{FA}{96}{{8C}{EA},"_s);
+    QTest::newRow("cut-off sequence") << file("a\xE3\x81,b,") << kept(u"a{E3}{81},b,"_s);
+    QTest::newRow("overlong") << file("\xC0\xAF,") << kept(u"{C0}{AF},"_s);
+    QTest::newRow("encoded surrogate") << file("\xED\xA0\x80,") << kept(u"{ED}{A0}{80},"_s);
+    QTest::newRow("beyond U+10FFFF") << file("\xF4\x90\x80\x80,") << kept(u"{F4}{90}{80}{80},"_s);
+    QTest::newRow("beside valid UTF-8") << file("\xE6\x97\xA5\xFF\xE6\x97\xA5,") << kept(u"日{FF}日,"_s);
     QTest::newRow("hand-written section")
         << "[caf\xE9]\r\nk\xFF=v\xFE\r\n\r\n" + file("a,") << QStringLiteral("a,");
 #endif
-    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + file("caf\xE9,\x80,") << kept("caf{E9},{80},");
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + file("caf\xE9,\x80,") << kept(u"caf{E9},{80},"_s);
     const auto utf16File = [](const QString &name, bool bigEndian) {
-        const QString text = "[Form]\r\nTop=1\r\n\r\n[Items]\r\nName=" + name + "\r\n\r\n";
+        const QString text = u"[Form]\r\nTop=1\r\n\r\n[Items]\r\nName="_s + name + u"\r\n\r\n"_s;
         QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
         for (const QChar c : text) {
             const char high = char(c.unicode() >> 8);
@@ -250,9 +252,9 @@ void TestIniCodec::codePageBytesSurvive_data()
     QTest::newRow("932, Japanese") << QByteArray("Shift_JIS") << QByteArray("k=\x93\xFA\x96\x7B\r\n")
                                    << QStringLiteral("k=日本\r\n");
     QTest::newRow("932, lead byte without its pair")
-        << QByteArray("Shift_JIS") << QByteArray("k=\x93 \x93\xFA\r\n") << kept("k={93} 日\r\n");
+        << QByteArray("Shift_JIS") << QByteArray("k=\x93 \x93\xFA\r\n") << kept(u"k={93} 日\r\n"_s);
     QTest::newRow("932, lead byte before a line end")
-        << QByteArray("Shift_JIS") << QByteArray("a\x93\r\nb\x93\xFA\r\n") << kept("a{93}\r\nb日\r\n");
+        << QByteArray("Shift_JIS") << QByteArray("a\x93\r\nb\x93\xFA\r\n") << kept(u"a{93}\r\nb日\r\n"_s);
 }
 
 void TestIniCodec::codePageBytesSurvive()

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Write {
@@ -238,43 +240,46 @@ void TestIniDocument::rewrite_data()
     QTest::addColumn<QList<Write>>("writes");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("new file") << QString() << saveOf("10", "-20", "1176", "800", encodeHistory({"a", "b"}))
+    QTest::newRow("new file") << QString()
+                              << saveOf(u"10"_s, u"-20"_s, u"1176"_s, u"800"_s,
+                                        encodeHistory({u"a"_s, u"b"_s}))
                               << "[Form]\r\nTop=10\r\nLeft=-20\r\nWidth=1176\r\nHeight=800\r\n\r\n"
                                  "[Items]\r\nName=a,b,\r\n\r\n";
-    QTest::newRow("empty history") << QString() << QList<Write> {{"Items", "Name", encodeHistory({})}}
+    QTest::newRow("empty history") << QString() << QList<Write> {{u"Items"_s, u"Name"_s, encodeHistory({})}}
                                    << "[Items]\r\nName=\r\n\r\n";
     QTest::newRow("keys replaced in place")
         << "[Form]\r\nHeight=1\r\nwidth=2\r\nLEFT=3\r\nTop=4\r\n[Items]\r\nName=x,\r\n"
-        << saveOf("10", "20", "30", "40", "y,")
+        << saveOf(u"10"_s, u"20"_s, u"30"_s, u"40"_s, u"y,"_s)
         << "[Form]\r\nHeight=40\r\nWidth=30\r\nLeft=20\r\nTop=10\r\n\r\n[Items]\r\nName=y,\r\n\r\n";
     QTest::newRow("hand-made section survives, comments don't")
         << "; my settings\r\nstray=line\r\n\r\n[Mine]\r\n; keep this?\r\nColour = red\r\n\r\n\r\n"
            "[Form]\r\nTop=1\r\n"
-        << saveOf("10", "20", "30", "40", "a,")
+        << saveOf(u"10"_s, u"20"_s, u"30"_s, u"40"_s, u"a,"_s)
         << "[Mine]\r\nColour=red\r\n\r\n[Form]\r\nTop=10\r\nLeft=20\r\nWidth=30\r\nHeight=40\r\n\r\n"
            "[Items]\r\nName=a,\r\n\r\n";
     QTest::newRow("repeated section merged into the first")
         << "[Form]\r\nTop=1\r\n[Mine]\r\nx=1\r\n[FORM]\r\nExtra=2\r\nTop=3\r\n"
-        << QList<Write> {{"Form", "Top", "9"}}
+        << QList<Write> {{u"Form"_s, u"Top"_s, u"9"_s}}
         << "[Form]\r\nTop=9\r\nExtra=2\r\nTop=3\r\n\r\n[Mine]\r\nx=1\r\n\r\n";
-    QTest::newRow("bare entries kept in place")
-        << "[Items]\r\n  just some words  \r\nName=a,\r\n[tail\r\n"
-        << QList<Write> {{"Items", "Name", "b,"}} << "[Items]\r\njust some words\r\nName=b,\r\n[tail\r\n\r\n";
+    QTest::newRow("bare entries kept in place") << "[Items]\r\n  just some words  \r\nName=a,\r\n[tail\r\n"
+                                                << QList<Write> {{u"Items"_s, u"Name"_s, u"b,"_s}}
+                                                << "[Items]\r\njust some words\r\nName=b,\r\n[tail\r\n\r\n";
     QTest::newRow("bare entry is not replaced by a key of its text")
         << "[Form]\r\nTop\r\n"
-        << QList<Write> {{"Form", "Top", "5"}} << "[Form]\r\nTop\r\nTop=5\r\n\r\n";
+        << QList<Write> {{u"Form"_s, u"Top"_s, u"5"_s}} << "[Form]\r\nTop\r\nTop=5\r\n\r\n";
     QTest::newRow("new key at the end of its section")
         << "[Form]\r\nTop=1\r\n\r\n[Other]\r\na=b\r\n"
-        << QList<Write> {{"form", "Left", "2"}} << "[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Other]\r\na=b\r\n\r\n";
+        << QList<Write> {{u"form"_s, u"Left"_s, u"2"_s}}
+        << "[Form]\r\nTop=1\r\nLeft=2\r\n\r\n[Other]\r\na=b\r\n\r\n";
     QTest::newRow("empty section kept") << "[Empty]\r\n[Form]\r\n"
                                         << QList<Write> {} << "[Empty]\r\n\r\n[Form]\r\n\r\n";
     QTest::newRow("layout normalised") << "\r\n \t[ Form ]  \n  Top  =  5  \r\nLeft=6" << QList<Write> {}
                                        << "[Form]\r\nTop=5\r\nLeft=6\r\n\r\n";
     QTest::newRow("line breaks in a value become spaces")
-        << QString() << QList<Write> {{"Items", "Name", "a\r\nb\rc\nd"}}
+        << QString() << QList<Write> {{u"Items"_s, u"Name"_s, u"a\r\nb\rc\nd"_s}}
         << "[Items]\r\nName=a  b c d\r\n\r\n";
     QTest::newRow("line breaks in names become spaces")
-        << QString() << QList<Write> {{"A\nB", "k\rx", "v"}} << "[A B]\r\nk x=v\r\n\r\n";
+        << QString() << QList<Write> {{u"A\nB"_s, u"k\rx"_s, u"v"_s}} << "[A B]\r\nk x=v\r\n\r\n";
     QTest::newRow("only pre-section lines") << "a=1\r\n;c\r\n" << QList<Write> {} << QString();
 }
 
@@ -303,10 +308,10 @@ void TestIniDocument::rewrite()
 void TestIniDocument::sectionsInFileOrder()
 {
     IniDocument doc = IniDocument::parse(QStringLiteral("x=1\r\n[B]\r\n[a]\r\n[b]\r\n[ C ]\r\n"));
-    QCOMPARE(doc.sections(), QStringList({"B", "a", "C"}));
+    QCOMPARE(doc.sections(), QStringList({u"B"_s, u"a"_s, u"C"_s}));
     doc.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
     doc.writeString(QStringLiteral("D"), QStringLiteral("k"), QStringLiteral("v"));
-    QCOMPARE(doc.sections(), QStringList({"B", "a", "C", "D"}));
+    QCOMPARE(doc.sections(), QStringList({u"B"_s, u"a"_s, u"C"_s, u"D"_s}));
 }
 
 void TestIniDocument::writeIntegerReadsBack()

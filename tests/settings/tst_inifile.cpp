@@ -11,6 +11,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 #endif
 
 Q_DECLARE_METATYPE(IniEncoding)
@@ -245,7 +247,7 @@ void TestIniFile::saveIntoMissingFolderFails()
     QVERIFY(!error.isEmpty());
     QCOMPARE(readBytes(notAFolder), QByteArray("x"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList {"plain"});
+             QStringList {u"plain"_s});
 }
 
 // A folder the user can't create files in, holding a settings file they may or may
@@ -267,9 +269,7 @@ int TestIniFile::saveInReadOnlyFolder(const QString &folder, mode_t fileMode, qi
     const int code = childprocess::run(
         [&] {
             if (sizeLimit > 0) {
-                const struct rlimit limit {
-                    rlim_t(sizeLimit), rlim_t(sizeLimit)
-                };
+                const rlimit limit = {rlim_t(sizeLimit), rlim_t(sizeLimit)};
                 if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return childLimitFailed;
                 std::signal(SIGXFSZ, SIG_IGN);
@@ -353,7 +353,7 @@ void TestIniFile::readOnlyFolder()
         QCOMPARE(readBytes(folder + QStringLiteral("/zentrova.ini")), after);
     }
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList {"zentrova.ini"});
+             QStringList {u"zentrova.ini"_s});
 #else
     Q_UNUSED(code)
     QSKIP("needs fork and an unprivileged user");
@@ -372,9 +372,7 @@ void TestIniFile::fileSizeLimitLeavesFile()
     // part way, as on a full disk, and must not be committed.
     const int code = childprocess::run(
         [&] {
-            const struct rlimit limit {
-                4096, 4096
-            };
+            const rlimit limit = {4096, 4096};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return 11;
             std::signal(SIGXFSZ, SIG_IGN);
@@ -392,7 +390,7 @@ void TestIniFile::fileSizeLimitLeavesFile()
     QCOMPARE(code, 0);
     QCOMPARE(readBytes(path), oldContent);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList {"zentrova.ini"});
+             QStringList {u"zentrova.ini"_s});
 
     // Without the limit the same save goes through.
     IniFile file(path);

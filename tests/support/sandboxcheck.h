@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processtable.h"
+#include "processtree.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -92,7 +92,7 @@ inline bool inChroot()
 // fails for any other reason is a fault of the test's set-up, reported in *fault.
 inline QString unavailable(const Account &account, QString *fault)
 {
-    if (ProcessTable::statusField(QCoreApplication::applicationPid(), QStringLiteral("Seccomp")).isEmpty())
+    if (ProcessTree::statusField(QCoreApplication::applicationPid(), QStringLiteral("Seccomp")).isEmpty())
         return QStringLiteral("this kernel has no seccomp, on which the web engine's sandbox is built");
     QProcess probe;
     account.runAs(&probe);
@@ -137,8 +137,8 @@ inline QString unconfinedRenderers(qint64 program)
     const bool found = QTest::qWaitFor(
         [&] {
             renderers.clear();
-            for (qint64 child : ProcessTable::descendantsOf(program)) {
-                if (ProcessTable::threadNames(child).contains(QStringLiteral("Compositor")))
+            for (qint64 child : ProcessTree::descendantsOf(program)) {
+                if (ProcessTree::threadNames(child).contains(QStringLiteral("Compositor")))
                     renderers << child;
             }
             return !renderers.isEmpty();
@@ -148,7 +148,7 @@ inline QString unconfinedRenderers(qint64 program)
         return QStringLiteral("no renderer showed up");
     QStringList bad;
     for (qint64 renderer : std::as_const(renderers)) {
-        const QString mode = ProcessTable::statusField(renderer, QStringLiteral("Seccomp"));
+        const QString mode = ProcessTree::statusField(renderer, QStringLiteral("Seccomp"));
         if (mode != QLatin1String("2"))
             bad << QStringLiteral("renderer %1 has Seccomp: %2").arg(renderer).arg(mode);
     }

@@ -49,8 +49,25 @@ if [ "$wm" = 1 ]; then
     mkdir "$tmp/home"
     HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config XDG_CACHE_HOME=$tmp/home/.cache \
         XDG_DATA_HOME=$tmp/home/.local/share openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox=$!
+    pids+=("$openbox")
+    # Without a window manager windows are never framed nor activated, and the test would
+    # fail later over something else; so say so here. 30 s, as the tests wait for a window.
+    answered=0
+    for _ in $(seq 300); do
+        wmctrl -m >/dev/null 2>&1 && { answered=1; break; }
+        kill -0 "$openbox" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ "$answered" = 0 ]; then
+        if kill -0 "$openbox" 2>/dev/null; then
+            echo "with-display: openbox did not answer within 30 s (wmctrl -m on display :$number)" >&2
+        else
+            echo "with-display: openbox ended before it answered" >&2
+        fi
+        cat "$tmp/openbox.log" >&2
+        exit 2
+    fi
 fi
 
 "$@"

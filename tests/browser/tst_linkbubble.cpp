@@ -12,19 +12,21 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString fixture = QStringLiteral("/_fixtures/statusbubble-links.html");
+const QString fixture = QStringLiteral("/_fixtures/linkbubble-links.html");
 const QString longTail =
     QStringLiteral("0123456789012345678901234567890123456789012345678901234567890123456789"
                    "012345678901234567890123456789012345678901234567890123456789/end");
 } // namespace
 
-class TestStatusBubble : public QObject
+class TestLinkBubble : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TestStatusBubble(FakeTwitch *site)
+    explicit TestLinkBubble(FakeTwitch *site)
         : m_site(site)
     { }
 
@@ -44,7 +46,7 @@ private:
     LinkBubble *m_bubble = nullptr;
 };
 
-void TestStatusBubble::initTestCase()
+void TestLinkBubble::initTestCase()
 {
     m_browser = std::make_unique<TEdgeBrowser>(engineTestProfile());
     m_browser->resize(783, 632);
@@ -60,17 +62,17 @@ void TestStatusBubble::initTestCase()
     QVERIFY(m_bubble->isHidden());
 }
 
-void TestStatusBubble::cleanupTestCase()
+void TestLinkBubble::cleanupTestCase()
 {
     m_browser.reset();
 }
 
-void TestStatusBubble::pointTo(const QPoint &pagePoint)
+void TestLinkBubble::pointTo(const QPoint &pagePoint)
 {
     QCursor::setPos(view()->mapToGlobal(pagePoint));
 }
 
-void TestStatusBubble::hoveredLinkShowsItsAddress_data()
+void TestLinkBubble::hoveredLinkShowsItsAddress_data()
 {
     QTest::addColumn<QPoint>("link");
     QTest::addColumn<QString>("address");
@@ -87,12 +89,12 @@ void TestStatusBubble::hoveredLinkShowsItsAddress_data()
                                           << "";
     // Cut in the middle, so site and end both stay readable.
     QTest::newRow("long address") << QPoint(170, 160)
-                                  << "https://www.twitch.tv/a-very-long-address/" + longTail
+                                  << u"https://www.twitch.tv/a-very-long-address/"_s + longTail
                                   << "https://www.twitch.tv/a-very"
                                   << "789/end";
 }
 
-void TestStatusBubble::hoveredLinkShowsItsAddress()
+void TestLinkBubble::hoveredLinkShowsItsAddress()
 {
     QFETCH(QPoint, link);
     QFETCH(QString, address);
@@ -130,5 +132,5 @@ void TestStatusBubble::hoveredLinkShowsItsAddress()
     QVERIFY(m_bubble->address().isEmpty());
 }
 
-ZENTROVA_ENGINE_TEST_MAIN(TestStatusBubble)
-#include "tst_statusbubble.moc"
+ZENTROVA_ENGINE_TEST_MAIN(TestLinkBubble)
+#include "tst_linkbubble.moc"

@@ -4,7 +4,7 @@
 
 // Every word the downloads room puts in front of the user, in one place, free of widgets
 // so tests reach them.
-namespace DownloadText {
+namespace DownloadTexts {
 
 // "ダウンロード中 1.2 MB / 3.4 MB"; total < 0 when the server gave no length.
 QString progress(qint64 received, qint64 total);
@@ -25,4 +25,4 @@ QString close();
 QString progressName();
 QString barName();
 
-} // namespace DownloadText
+} // namespace DownloadTexts

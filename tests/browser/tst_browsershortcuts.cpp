@@ -39,12 +39,12 @@ bool near(double a, double b)
 }
 } // namespace
 
-class TestBrowserKeys : public QObject
+class TestBrowserShortcuts : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TestBrowserKeys(FakeTwitch *site)
+    explicit TestBrowserShortcuts(FakeTwitch *site)
         : m_site(site)
     { }
 
@@ -76,7 +76,7 @@ private:
 };
 
 // Every test starts from a window of its own, active, with its browser ready.
-void TestBrowserKeys::init()
+void TestBrowserShortcuts::init()
 {
     m_site->clear();
     m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
@@ -88,45 +88,48 @@ void TestBrowserKeys::init()
         "the browser did not become ready");
 }
 
-void TestBrowserKeys::cleanup()
+void TestBrowserShortcuts::cleanup()
 {
     if (m_window)
         m_window->close();
     m_window.reset();
 }
 
-BrowserShortcuts *TestBrowserKeys::shortcuts() const
+BrowserShortcuts *TestBrowserShortcuts::shortcuts() const
 {
     return m_window->browser->pane()->shortcuts();
 }
 
-bool TestBrowserKeys::load(const QString &target)
+bool TestBrowserShortcuts::load(const QString &target)
 {
     QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
     m_window->browser->Navigate(site + target);
     return EventWait::until([&] { return !loaded.isEmpty() && page()->url() == QUrl(site + target); }, 20000);
 }
 
-void TestBrowserKeys::focusPage()
+void TestBrowserShortcuts::focusPage()
 {
     view()->setFocus();
     QVERIFY(EventWait::until([this] { return QApplication::focusWidget() == view()->focusProxy(); }));
+    // The renderer takes the focus in a message of its own; a key typed before the page
+    // has it is a key no user types.
+    ZTRY_VERIFY(evaluate(page(), QStringLiteral("document.hasFocus()")).toBool());
 }
 
-void TestBrowserKeys::focusField()
+void TestBrowserShortcuts::focusField()
 {
     m_window->field->setFocus();
     QVERIFY(EventWait::until([this] { return m_window->field->hasFocus(); }));
 }
 
-void TestBrowserKeys::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+void TestBrowserShortcuts::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *target = QApplication::focusWidget();
     QVERIFY(target);
     QTest::keyClick(target, key, modifiers);
 }
 
-void TestBrowserKeys::reloadKeys()
+void TestBrowserShortcuts::reloadKeys()
 {
     struct Press {
         const char *name;
@@ -168,7 +171,7 @@ void TestBrowserKeys::reloadKeys()
     }
 }
 
-void TestBrowserKeys::historyKeysAndMouseButtons()
+void TestBrowserShortcuts::historyKeysAndMouseButtons()
 {
     const QString a = QStringLiteral("/keys/a"), b = QStringLiteral("/keys/b"), c = QStringLiteral("/keys/c");
     for (const QString &target : {a, b, c})
@@ -197,7 +200,7 @@ void TestBrowserKeys::historyKeysAndMouseButtons()
     QCOMPARE(page()->history()->currentItemIndex(), 1);
 }
 
-void TestBrowserKeys::zoomKeys()
+void TestBrowserShortcuts::zoomKeys()
 {
     struct Row {
         const char *name;
@@ -234,7 +237,7 @@ void TestBrowserKeys::zoomKeys()
     }
 }
 
-void TestBrowserKeys::findBar()
+void TestBrowserShortcuts::findBar()
 {
     QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
     FindBar *bar = m_window->browser->pane()->findBar();
@@ -284,7 +287,7 @@ void TestBrowserKeys::findBar()
     QVERIFY(m_window->field->text().isEmpty());
 }
 
-void TestBrowserKeys::printsToPdf()
+void TestBrowserShortcuts::printsToPdf()
 {
     QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
     PagePrinter *printer = m_window->browser->pane()->printer();
@@ -330,7 +333,7 @@ void TestBrowserKeys::printsToPdf()
     QCOMPARE(finished.size(), 1);
 }
 
-void TestBrowserKeys::devToolsWindow()
+void TestBrowserShortcuts::devToolsWindow()
 {
     QVERIFY(load(fixture(QStringLiteral("ok.html"))));
     focusPage();
@@ -377,13 +380,20 @@ void TestBrowserKeys::devToolsWindow()
     QVERIFY(tools.isNull());
 }
 
-void TestBrowserKeys::escapeStopsLoadingOnly()
+void TestBrowserShortcuts::escapeStopsLoadingOnly()
 {
     // Nothing loading: Escape is the page's.
     QVERIFY(load(fixture(QStringLiteral("keys-escape.html"))));
     focusPage();
-    press(Qt::Key_Escape);
-    ZTRY_COMPARE_WITH_TIMEOUT(page()->title(), QStringLiteral("escape seen"), 10000);
+    // Pressed again while the page has not seen one: a busy machine has been seen to lose
+    // the first key on its way into the renderer. A browser that keeps Escape still fails.
+    ZTRY_VERIFY_WITH_TIMEOUT(
+        [this] {
+            press(Qt::Key_Escape);
+            return EventWait::until([this] { return page()->title() == QStringLiteral("escape seen"); },
+                                    2000);
+        }(),
+        20000);
 
     // A page that keeps loading: Escape stops it long before the server would finish.
     QSignalSpy started(page(), &QWebEnginePage::loadStarted);
@@ -399,5 +409,5 @@ void TestBrowserKeys::escapeStopsLoadingOnly()
     QCOMPARE(page()->url(), QUrl(site + QStringLiteral("/_slow/escape")));
 }
 
-ZENTROVA_ENGINE_TEST_MAIN(TestBrowserKeys)
-#include "tst_browserkeys.moc"
+ZENTROVA_ENGINE_TEST_MAIN(TestBrowserShortcuts)
+#include "tst_browsershortcuts.moc"

@@ -1,15 +1,15 @@
-#include "downloadtext.h"
+#include "downloadtexts.h"
 
 #include <QLocale>
 #include <QWebEngineDownloadRequest>
 
-namespace DownloadText {
+// One line a text, its name and its words together, read as a catalogue; clang-format
+// would spread each over four lines.
+// clang-format off
+namespace DownloadTexts {
 
 namespace {
-QString size(qint64 bytes)
-{
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
-}
+QString size(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); }
 
 QString reasonText(int reason)
 {
@@ -90,15 +90,8 @@ QString progress(qint64 received, qint64 total)
     return QStringLiteral("ダウンロード中 %1").arg(size(received));
 }
 
-QString completed(qint64 bytes)
-{
-    return QStringLiteral("完了 %1").arg(size(bytes));
-}
-
-QString cancelled()
-{
-    return QStringLiteral("キャンセルしました");
-}
+QString completed(qint64 bytes) { return QStringLiteral("完了 %1").arg(size(bytes)); }
+QString cancelled() { return QStringLiteral("キャンセルしました"); }
 
 QString failed(int reason, const QString &engineText)
 {
@@ -110,39 +103,13 @@ QString failed(int reason, const QString &engineText)
     return QStringLiteral("失敗しました: %1（%2）").arg(why, engineText);
 }
 
-QString notSaved(const QString &detail)
-{
-    return QStringLiteral("保存できませんでした（%1）").arg(detail);
-}
+QString notSaved(const QString &detail) { return QStringLiteral("保存できませんでした（%1）").arg(detail); }
+QString cancel() { return QStringLiteral("キャンセル"); }
+QString open() { return QStringLiteral("開く"); }
+QString showFolder() { return QStringLiteral("フォルダーを開く"); }
+QString close() { return QStringLiteral("閉じる"); }
+QString progressName() { return QStringLiteral("ダウンロードの進み具合"); }
+QString barName() { return QStringLiteral("ダウンロード"); }
 
-QString cancel()
-{
-    return QStringLiteral("キャンセル");
-}
-
-QString open()
-{
-    return QStringLiteral("開く");
-}
-
-QString showFolder()
-{
-    return QStringLiteral("フォルダーを開く");
-}
-
-QString close()
-{
-    return QStringLiteral("閉じる");
-}
-
-QString progressName()
-{
-    return QStringLiteral("ダウンロードの進み具合");
-}
-
-QString barName()
-{
-    return QStringLiteral("ダウンロード");
-}
-
-} // namespace DownloadText
+} // namespace DownloadTexts
+// clang-format on

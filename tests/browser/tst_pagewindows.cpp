@@ -50,12 +50,12 @@ const FakeTwitch::Request *find(const QList<FakeTwitch::Request> &requests, cons
 }
 } // namespace
 
-class TestNewWindows : public QObject
+class TestPageWindows : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TestNewWindows(FakeTwitch *site)
+    explicit TestPageWindows(FakeTwitch *site)
         : m_site(site)
     { }
 
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<BrowserHostWindow> m_window;
 };
 
-void TestNewWindows::initTestCase()
+void TestPageWindows::initTestCase()
 {
     QApplication::setWindowIcon(distinctIcon());
     // Pages deleted after their profile would be a fault in the order of closing.
@@ -87,7 +87,7 @@ void TestNewWindows::initTestCase()
 
 // Every test, and every row, starts from a window of its own on the fixture page, and no
 // other window.
-void TestNewWindows::init()
+void TestPageWindows::init()
 {
     m_site->clear();
     m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
@@ -108,7 +108,7 @@ void TestNewWindows::init()
              "the fixture did not load");
 }
 
-void TestNewWindows::cleanup()
+void TestPageWindows::cleanup()
 {
     // Closing the window takes the others along (a test of its own below).
     if (m_window)
@@ -116,7 +116,7 @@ void TestNewWindows::cleanup()
     m_window.reset();
 }
 
-PageWindow *TestNewWindows::waitForNewWindow()
+PageWindow *TestPageWindows::waitForNewWindow()
 {
     PageWindow *found = nullptr;
     const int before = int(windows().size());
@@ -125,7 +125,7 @@ PageWindow *TestNewWindows::waitForNewWindow()
     return found;
 }
 
-void TestNewWindows::pageOpensWindow_data()
+void TestPageWindows::pageOpensWindow_data()
 {
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -140,7 +140,7 @@ void TestNewWindows::pageOpensWindow_data()
     QTest::newRow("middle-click") << middleLink << Qt::MiddleButton << "/popup/middle" << QSize() << false;
 }
 
-void TestNewWindows::pageOpensWindow()
+void TestPageWindows::pageOpensWindow()
 {
     QFETCH(QPoint, at);
     QFETCH(Qt::MouseButton, button);
@@ -178,7 +178,7 @@ void TestNewWindows::pageOpensWindow()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("browser host"));
 }
 
-void TestNewWindows::windowsNobodyAskedForAreBlocked()
+void TestPageWindows::windowsNobodyAskedForAreBlocked()
 {
     const QString unasked = QStringLiteral("/_fixtures/newwindows-unasked.html");
     m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv") + unasked);
@@ -196,7 +196,7 @@ void TestNewWindows::windowsNobodyAskedForAreBlocked()
     QVERIFY(!m_site->hasTarget(QStringLiteral("/popup/unasked")));
 }
 
-void TestNewWindows::scriptClosesItsWindow()
+void TestPageWindows::scriptClosesItsWindow()
 {
     click(mainPane(), closableButton);
     QPointer<PageWindow> window = waitForNewWindow();
@@ -212,7 +212,7 @@ void TestNewWindows::scriptClosesItsWindow()
     QVERIFY(m_window->isVisible());
 }
 
-void TestNewWindows::openerTakesThemAlong()
+void TestPageWindows::openerTakesThemAlong()
 {
     click(mainPane(), blankLink);
     QPointer<PageWindow> first = waitForNewWindow();
@@ -231,5 +231,5 @@ void TestNewWindows::openerTakesThemAlong()
     m_window.reset();
 }
 
-ZENTROVA_ENGINE_TEST_MAIN(TestNewWindows)
-#include "tst_newwindows.moc"
+ZENTROVA_ENGINE_TEST_MAIN(TestPageWindows)
+#include "tst_pagewindows.moc"
