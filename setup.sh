@@ -50,6 +50,37 @@ packages=("${build_packages[@]}")
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
 
+# Japanese input: an input method reaches Qt 6 programs through its own Qt 6 module, where
+# it has one (ibus's comes with Qt). The tests type through a real fcitx5 with Anthy.
+[ "$mode" = test ] && packages+=(fcitx5 fcitx5-anthy dbus-daemon)
+will_have() { installed "$1" || [[ " ${packages[*]} " == *" $1 "* ]]; }
+known_package() { apt-cache show --no-all-versions "$1" > /dev/null 2>&1; }
+if will_have fcitx5 && ! installed fcitx5-frontend-qt6; then
+    packages+=(fcitx5-frontend-qt6)
+    say "adding fcitx5-frontend-qt6: Japanese typed with fcitx5, which is on this machine, reaches Qt 6 programs such as Zentrova through it"
+fi
+if installed uim && ! installed uim-qt6-immodule; then
+    if known_package uim-qt6-immodule; then
+        packages+=(uim-qt6-immodule)
+        say "adding uim-qt6-immodule: Japanese typed with uim, which is on this machine, reaches Qt 6 programs such as Zentrova through it"
+    else
+        # im-config's choice: the user's own, else the system's.
+        user_home=$HOME
+        [ -n "${SUDO_USER:-}" ] && user_home=$(getent passwd "$SUDO_USER" | cut -d: -f6)
+        im_choice=
+        for f in "$user_home/.xinputrc" /etc/X11/xinit/xinputrc; do
+            if [ -r "$f" ]; then
+                im_choice=$(sed -n 's/^[[:space:]]*run_im[[:space:]]\+\([^[:space:]]*\).*/\1/p' "$f" | tail -n1)
+                break
+            fi
+        done
+        if [ "$im_choice" = uim ] || [ "${QT_IM_MODULE:-}" = uim ]; then
+            say "uim is your input method, but this Debian release has no Qt 6 module for uim, so Japanese typed with it does not reach Zentrova."
+            say "to type Japanese in Zentrova, use ibus or fcitx5 instead, with Mozc or Anthy (e.g. apt-get install fcitx5-mozc, or ibus-anthy), and choose it with im-config."
+        fi
+    fi
+fi
+
 # Debian 13's own engine is Chromium 122 with security fixes up to 132; trixie-backports
 # carries a newer one, built for the same Qt, so only the engine's packages come from there.
 backports=

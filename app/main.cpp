@@ -2,6 +2,9 @@
 #include "apptexts.h"
 #include "browserprofile.h"
 #include "enginesettle.h"
+#if defined(Q_OS_LINUX)
+#include "inputmethodprobe.h"
+#endif
 #include "mainwindows.h"
 #include "processreaper.h"
 #include "programinstance.h"
@@ -23,6 +26,10 @@ constexpr int helperExitTimeoutMs = 1000;
 
 int main(int argc, char *argv[])
 {
+#if defined(Q_OS_LINUX)
+    // Qt takes its input-method plugin from the environment as its platform starts.
+    InputMethodProbe::adjustEnvironment();
+#endif
     StartupGuard startup([] { ProcessReaper::endChildren(helperExitTimeoutMs); });
     int exitCode = startupFailedExitCode;
     // Held until the engine is done with the profile, which is after the application object.
