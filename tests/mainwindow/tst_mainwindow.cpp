@@ -238,10 +238,12 @@ void TestMainWindow::acceleratorsOpenAndGoBack()
     type(QStringLiteral("altid"));
     QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
     QVERIFY(m_site->waitForTarget(clips(u"altid"_s)));
-    ZTRY_VERIFY(w->twview->page()->history()->canGoBack());
+    ZTRY_VERIFY(w->twview->page()->history()->canGoBack() && !w->twview->page()->isLoading());
 
+    // The address shows a step back as it starts; what it fetches is known once it has loaded.
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
-    ZTRY_COMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
+    ZTRY_VERIFY(w->twview->page()->url() == QUrl(QStringLiteral("https://www.twitch.tv/")) &&
+                !w->twview->page()->isLoading());
 
     // Back on the first page does nothing. The page shows the home page before the site's
     // log of fetching it again may have come through; a marker first.
@@ -249,7 +251,10 @@ void TestMainWindow::acceleratorsOpenAndGoBack()
     const int requestsBefore = pageRequests(*m_site);
     QTest::keyClick(w, Qt::Key_B, Qt::AltModifier);
     QVERIFY2(passMarker(w->twview->profile()->engineProfile(), m_site), noMarker);
-    QCOMPARE(pageRequests(*m_site), requestsBefore);
+    QStringList lines;
+    for (const FakeTwitch::Request &r : m_site->requests())
+        lines << r.host + u' ' + r.line;
+    QVERIFY2(pageRequests(*m_site) == requestsBefore, qPrintable(lines.join(u" | ")));
     QCOMPARE(w->twview->page()->url(), QUrl(QStringLiteral("https://www.twitch.tv/")));
 }
 
