@@ -14,8 +14,8 @@ namespace SiteIdentity {
 // in the reduced form Chrome sends (Chrome/N.0.0.0, N the major of chromiumVersion).
 QString userAgent(const QString &engineDefault, const QString &chromiumVersion);
 
-// Sets the profile's user agent, its client hints where the engine has them, and the
-// languages pages are told the user reads (from the desktop's languages).
+// Sets the profile's user agent and the languages pages are told the user reads (from
+// the desktop's languages); the client hints stay the engine's, which already match.
 void apply(QWebEngineProfile *profile);
 
 } // namespace SiteIdentity
