@@ -216,6 +216,7 @@ private slots:
 
 private:
     QString imRequests() const;
+    QString requestsSeen() const;
 
     FakeTwitch m_site;
     QTemporaryDir m_dir;
@@ -260,6 +261,14 @@ void TestJapaneseInput::romajiBecomesKana_data()
     QTest::newRow("X11, QT_IM_MODULE unset") << false << QString();
     QTest::newRow("Wayland, QT_IM_MODULE=fcitx") << true << "fcitx";
     QTest::newRow("Wayland, QT_IM_MODULE unset") << true << QString();
+}
+
+QString TestJapaneseInput::requestsSeen() const
+{
+    QStringList seen;
+    for (const FakeTwitch::Request &r : m_site.requests())
+        seen << QUrl::fromPercentEncoding(r.target().toUtf8());
+    return seen.join(QLatin1String(", "));
 }
 
 QString TestJapaneseInput::imRequests() const
@@ -321,10 +330,20 @@ void TestJapaneseInput::romajiBecomesKana()
     // With Anthy off the keys go in as they are: a page with a field, as an ID.
     QCOMPARE(m_im.remote({QStringLiteral("-c")}), QString());
     QVERIFY(m_im.waitForState(QStringLiteral("1")));
-    pressKeys({QStringLiteral("ctrl+l")});
-    typeText(QStringLiteral("_fixtures/ime-field.html?"));
-    pressKeys({QStringLiteral("Return")});
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/_fixtures/ime-field.html?/clips?filter=clips&range=all")));
+    // Typed again while nothing opened it: on Wayland the keys of wtype's keyboard reach
+    // the program through fcitx5's, and the first of them have been seen to go astray.
+    const QString fieldPage = QStringLiteral("/_fixtures/ime-field.html?/clips?filter=clips&range=all");
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            pressKeys({QStringLiteral("ctrl+l")});
+            typeText(QStringLiteral("_fixtures/ime-field.html?"));
+            pressKeys({QStringLiteral("Return")});
+            return QTest::qWaitFor([&] { return m_site.hasTarget(fieldPage); }, 5000);
+        },
+        startTimeoutMs);
+    QVERIFY2(
+        opened,
+        qPrintable(QStringLiteral("the page with a field never opened; the site saw: ") + requestsSeen()));
     QVERIFY(m_site.waitForTarget(QStringLiteral("/_ime/ready")));
     // Past Open and Back into the page, whose field takes the focus. Should the keys
     // come before the page can take them, it goes again from the ID box.
