@@ -330,8 +330,8 @@ void TestJapaneseInput::romajiBecomesKana()
     // With Anthy off the keys go in as they are: a page with a field, as an ID.
     QCOMPARE(m_im.remote({QStringLiteral("-c")}), QString());
     QVERIFY(m_im.waitForState(QStringLiteral("1")));
-    // Typed again while nothing opened it: on Wayland the keys of wtype's keyboard reach
-    // the program through fcitx5's, and the first of them have been seen to go astray.
+    // Typed again while nothing opened it: on Wayland wtype's keys reach the program
+    // through fcitx5's own keyboard, and once, on Qt 6.8, this address never opened.
     const QString fieldPage = QStringLiteral("/_fixtures/ime-field.html?/clips?filter=clips&range=all");
     const bool opened = QTest::qWaitFor(
         [&] {
