@@ -46,7 +46,9 @@ QString languageOf(const QString &tag)
 }
 } // namespace
 
-AcceptLanguage::AcceptLanguage(const QStringList &uiLanguages)
+namespace AcceptLanguage {
+
+QStringList languages(const QStringList &uiLanguages)
 {
     QStringList tags;
     for (const QString &name : uiLanguages) {
@@ -54,32 +56,36 @@ AcceptLanguage::AcceptLanguage(const QStringList &uiLanguages)
         if (!tag.isEmpty() && !tags.contains(tag))
             tags << tag;
     }
+    QStringList languages;
     for (int i = 0; i < tags.size(); ++i) {
         const QString &tag = tags.at(i);
-        m_languages << tag;
+        languages << tag;
         // The language itself after the last of its regional forms in a row, unless the
         // desktop names it elsewhere.
         const QString language = languageOf(tag);
         if (language != tag && !tags.contains(language) &&
             (i + 1 == tags.size() || languageOf(tags.at(i + 1)) != language))
-            m_languages << language;
+            languages << language;
     }
     // A desktop without a language (C, POSIX) gets what an English one gets; any other
     // still reads English where a site has nothing in its own languages.
-    if (m_languages.isEmpty())
-        m_languages << QStringLiteral("en-US");
-    if (!m_languages.contains(QLatin1String("en")))
-        m_languages << QStringLiteral("en");
+    if (languages.isEmpty())
+        languages << QStringLiteral("en-US");
+    if (!languages.contains(QLatin1String("en")))
+        languages << QStringLiteral("en");
+    return languages;
 }
 
-QString AcceptLanguage::header() const
+QString header(const QStringList &languages)
 {
     QString header;
-    for (int i = 0; i < m_languages.size(); ++i) {
+    for (int i = 0; i < languages.size(); ++i) {
         if (i > 0)
-            header += QStringLiteral(",%1;q=0.%2").arg(m_languages.at(i)).arg(qMax(10 - i, 1));
+            header += QStringLiteral(",%1;q=0.%2").arg(languages.at(i)).arg(qMax(10 - i, 1));
         else
-            header += m_languages.at(i);
+            header += languages.at(i);
     }
     return header;
 }
+
+} // namespace AcceptLanguage

@@ -7,18 +7,14 @@
 // it: the desktop's languages in their order, a regional form followed by its language
 // (ja-JP, ja), English last where the desktop names none, and each after the first
 // weighted a step less than the one before (ja-JP,ja;q=0.9,en;q=0.8).
-class AcceptLanguage
-{
-public:
-    // From the desktop's languages, most wanted first, as QLocale::uiLanguages() gives
-    // them (BCP 47; POSIX names such as ja_JP.UTF-8 are read too).
-    explicit AcceptLanguage(const QStringList &uiLanguages);
+namespace AcceptLanguage {
 
-    // Most wanted first, without weights: what a page reads in navigator.languages.
-    QStringList languages() const { return m_languages; }
-    // The Accept-Language header's value.
-    QString header() const;
+// From the desktop's languages, most wanted first, as QLocale::uiLanguages() gives them
+// (BCP 47; POSIX names such as ja_JP.UTF-8 are read too): the languages, most wanted
+// first and without weights, as a page reads them in navigator.languages.
+QStringList languages(const QStringList &uiLanguages);
 
-private:
-    QStringList m_languages;
-};
+// The Accept-Language header's value for those languages.
+QString header(const QStringList &languages);
+
+} // namespace AcceptLanguage

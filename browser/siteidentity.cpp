@@ -25,7 +25,8 @@ void SiteIdentity::apply(QWebEngineProfile *profile)
     profile->setHttpUserAgent(
         userAgent(profile->httpUserAgent(), QString::fromLatin1(qWebEngineChromiumVersion())));
     // The desktop's languages, in the header and in navigator.languages alike.
-    profile->setHttpAcceptLanguage(AcceptLanguage(QLocale::system().uiLanguages()).header());
+    profile->setHttpAcceptLanguage(
+        AcceptLanguage::header(AcceptLanguage::languages(QLocale::system().uiLanguages())));
     // Client hints are left as the engine makes them. From 6.8 on they already name its
     // Chromium with the usual made-up brand, Linux and no mobile, full versions included,
     // as the user agent now does. 6.4 has no way to set any and sends none, while scripts

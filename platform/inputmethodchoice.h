@@ -29,10 +29,6 @@ struct Choice {
     // Qt's ibus plugin speaking to fcitx5: through the bus name fcitx5 holds for it,
     // which needs neither ibus's own daemon nor its address file.
     bool ibusThroughPortal = false;
-    bool operator==(const Choice &o) const
-    {
-        return module == o.module && ibusThroughPortal == o.ibusThroughPortal;
-    }
 };
 
 // True when a plugin answers to module as Qt looks it up (the part before any ':'

@@ -60,13 +60,13 @@ void TestSiteIdentity::languages()
 {
     QFETCH(QStringList, uiLanguages);
     QFETCH(QString, header);
-    const AcceptLanguage accept(uiLanguages);
-    QCOMPARE(accept.header(), header);
+    const QStringList languages = AcceptLanguage::languages(uiLanguages);
+    QCOMPARE(AcceptLanguage::header(languages), header);
     // navigator.languages: the same, in the same order, without the weights.
     QStringList plain;
     for (const QString &entry : header.split(QLatin1Char(',')))
         plain << entry.section(QLatin1Char(';'), 0, 0);
-    QCOMPARE(accept.languages(), plain);
+    QCOMPARE(languages, plain);
 }
 
 void TestSiteIdentity::userAgent_data()
