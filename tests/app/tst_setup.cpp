@@ -497,6 +497,11 @@ void TestSetup::debian13EngineFromBackports_data()
         << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
         << QStringList {addedSay, u"could not be had from trixie-backports: "_s + ownEngine} << QString()
         << trixie;
+    // Only a source the script added may fail to update and be gone on without.
+    QTest::newRow("root, backports named, update fails")
+        << sourcesList << oneLineWithBackports << packagesTest << false
+        << offered + QStringList {QStringLiteral("STUB_UPDATE_FAILS=1")}
+        << QStringList {u"apt-get update [root]"_s} << 1 << QStringList() << QString() << trixie;
     QTest::newRow("root, backports without the engine")
         << debianSources << deb822 << packagesTest << false << oldEngine
         << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
