@@ -191,6 +191,9 @@ install_as_root() {
         say "the web engine could not be had from $backports: going on with Debian 13's own web engine"
         [ $added = 1 ] && "$@" rm -f "$backports_source"
         backports=
+    fi
+    if [ -z "$backports" ] && [ ${#engine_missing[@]} -gt 0 ]; then
+        # Debian 13's own engine after all: what is missing of it is installed with the rest.
         missing=()
         for p in "${packages[@]}"; do
             installed "$p" || missing+=("$p")

@@ -480,13 +480,19 @@ void TestSetup::debian13EngineFromBackports_data()
         << packagesTest << false << offered
         << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0
         << QStringList {addedSay} << added << trixie;
+    // A Debian 13 whose sources name no mirror for trixie: its own engine, installed
+    // with the rest where it is missing.
     QTest::newRow("root, no mirror for trixie")
         << debianSources
         << QStringLiteral("Types: deb\nURIs: http://security-mirror.invalid/debian-security\n"
                           "Suites: trixie-security\nComponents: main\n")
-        << packagesTest << false << offered
-        << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
-        << QStringList {u"name no Debian mirror for trixie"_s} << QString() << trixie;
+        << packagesTest << false
+        << QStringList {QStringLiteral("STUB_ENGINE_VERSION=6.8.2+dfsg-4"),
+                        QStringLiteral("STUB_MISSING=qt6-wayland qt6-webengine-dev"),
+                        QStringLiteral("STUB_BACKPORTS=1")}
+        << QStringList {u"apt-get update [root]"_s,
+                        u"apt-get install -y --no-install-recommends qt6-webengine-dev qt6-wayland [root]"_s}
+        << 0 << QStringList {u"name no Debian mirror for trixie"_s} << QString() << trixie;
     QTest::newRow("root, backports already named")
         << sourcesList << oneLineWithBackports << packagesTest << false << offered
         << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0 << QStringList()
