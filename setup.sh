@@ -1,16 +1,18 @@
 #!/bin/bash
-# setup.sh run|test — for a fresh Debian 12 or 13 machine, or Debian testing or unstable.
+# setup.sh run|test|build — for a fresh Debian 12 or 13 machine, or Debian testing or unstable.
 #   run:  from your own account: installs what is missing (through sudo, or it prints
 #         the one root command to run), builds, and starts Zentrova as you, with the
 #         web engine's sandbox on. Through sudo it only installs: the browser is never
 #         built or started as root on a user's behalf. Run as root itself (a container,
 #         a root desktop) it works, without the sandbox, and says so.
-#   test: as root (as CI runs it) or from your own account: installs what the tests
-#         need too, builds, and runs every test with CTest, as many at once as there
-#         are cores. GUI tests start their own X server (Xvfb) or headless Wayland
-#         compositor (sway), so no display is needed.
-#   packages run|test: as root, only installs what run or test needs (what the others
-#         ask a user without sudo to run as root).
+#   test: as root (as CI runs it) or from your own account: the build step below, then
+#         every test with CTest, as many at once as there are cores. GUI tests start
+#         their own X server (Xvfb) or headless Wayland compositor (sway), so no
+#         display is needed.
+#   build: test's build step alone: installs what the tests need too, configures
+#         build/ and builds every target, tests and benchmarks included; runs nothing.
+#   packages run|test|build: as root, only installs what that mode needs (what the
+#         others ask a user without sudo to run as root).
 # On Debian 13 the web engine comes from trixie-backports (a newer Chromium than
 # Debian 13's own); ZENTROVA_BACKPORTS=no keeps Debian 13's own engine. Debian 12,
 # testing and unstable take their own engine (backports follow testing).
@@ -28,9 +30,23 @@ if [ "$mode" = packages ]; then
     mode=${2:-}
 fi
 case "$mode" in
-    run|test) ;;
-    *) echo "usage: $0 run|test|packages run|packages test" >&2; exit 2 ;;
+    run | test | build) ;;
+    *) echo "usage: $0 run|test|build|packages run|packages test|packages build" >&2; exit 2 ;;
 esac
+# test and build need the same packages and build the same.
+with_tests=0
+[ "$mode" != run ] && with_tests=1
+
+# The Debian mirror apt takes a release from.
+# shellcheck source=tools/debian-mirror.sh
+. "$here/tools/debian-mirror.sh"
+
+# Whether the word given first is one of the others.
+listed() {
+    local word=$1
+    shift
+    [[ " $* " == *" $word "* ]]
+}
 
 build_packages=(
     cmake make g++ pkg-config
@@ -42,18 +58,18 @@ test_packages=(
     xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool sway wtype libsm-dev
     python3 openssl libnss3-tools
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64 libxml2-utils desktop-file-utils
-    clang-format
+    clang-format clang libclang-rt-dev
 )
 
 packages=("${build_packages[@]}")
-[ "$mode" = test ] && packages+=("${test_packages[@]}")
+[ $with_tests = 1 ] && packages+=("${test_packages[@]}")
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
 
 # Japanese input: an input method reaches Qt 6 programs through its own Qt 6 module, where
 # it has one (ibus's comes with Qt). The tests type through a real fcitx5 with Anthy.
-[ "$mode" = test ] && packages+=(fcitx5 fcitx5-anthy dbus-daemon)
-will_have() { installed "$1" || [[ " ${packages[*]} " == *" $1 "* ]]; }
+[ $with_tests = 1 ] && packages+=(fcitx5 fcitx5-anthy dbus-daemon)
+will_have() { installed "$1" || listed "$1" "${packages[@]}"; }
 known_package() { apt-cache show --no-all-versions "$1" > /dev/null 2>&1; }
 if will_have fcitx5 && ! installed fcitx5-frontend-qt6; then
     packages+=(fcitx5-frontend-qt6)
@@ -98,18 +114,25 @@ engine_packages=(
     qml6-module-qtwebengine-controlsdelegates qt6-webengine-dev-tools
     libqt6pdf6 libqt6pdfquick6 qml6-module-qtquick-pdf qt6-image-formats-plugin-pdf
 )
+# Those not yet at a backports version (~bpo) are to come from backports.
 engine_missing=()
 if [ -n "$backports" ]; then
-    for p in "${engine_packages[@]}" $(dpkg-query -W -f='${source:Package} ${Package} ${Status}\n' 2> /dev/null |
-        awk '$1 == "qt6-webengine" && / ok installed$/ { print $2 }'); do
-        [[ " ${engine_missing[*]} " == *" $p "* ]] && continue
-        [[ "$(dpkg-query -W -f='${Version}' "$p" 2> /dev/null)" == *~bpo* ]] || engine_missing+=("$p")
+    mapfile -t engine_installed < <(dpkg-query -W -f='${source:Package} ${Package} ${Status}\n' 2> /dev/null |
+        awk '$1 == "qt6-webengine" && / ok installed$/ { print $2 }')
+    for p in "${engine_packages[@]}" "${engine_installed[@]}"; do
+        listed "$p" "${engine_missing[@]}" && continue
+        version=$(dpkg-query -W -f='${Version}' "$p" 2> /dev/null) || version=
+        [[ "$version" == *~bpo* ]] || engine_missing+=("$p")
     done
 fi
 
+# What is missing of the rest: while the engine is to come from backports, its
+# packages are installed from there, not with these.
 missing=()
 for p in "${packages[@]}"; do
-    [ ${#engine_missing[@]} -gt 0 ] && [[ " ${engine_packages[*]} " == *" $p "* ]] && continue
+    if [ ${#engine_missing[@]} -gt 0 ] && listed "$p" "${engine_packages[@]}"; then
+        continue
+    fi
     installed "$p" || missing+=("$p")
 done
 
@@ -132,27 +155,15 @@ apt_sources=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sourc
 
 names_backports() { grep -Eqs '^[^#]*[[:space:]]trixie-backports([[:space:]]|$)' "${apt_sources[@]}"; }
 
-# The mirror apt already takes Debian 13 from: the first source for trixie itself, in
-# deb822 (.sources) or one-line format.
-trixie_mirror() {
-    {
-        awk 'FNR == 1 || !NF { uri = ""; suite = 0 }
-             $1 == "URIs:" { uri = $2 }
-             $1 == "Suites:" { for (i = 2; i <= NF; i++) if ($i == "trixie") suite = 1 }
-             uri != "" && suite { print uri; uri = "" }' /etc/apt/sources.list.d/*.sources
-        awk '$1 == "deb" { for (i = 2; i < NF; i++) if ($i ~ /^[a-z+]+:\/\//) { if ($(i + 1) == "trixie") print $i; break } }' \
-            /etc/apt/sources.list /etc/apt/sources.list.d/*.list
-    } 2> /dev/null | head -n 1 || true
-}
-
 # As root, or through sudo when the arguments are "sudo": adds trixie-backports to apt's
 # sources when they name none, and installs what is missing, the engine from backports.
 # Where backports can't be had it goes on with Debian 13's own engine, and leaves no
 # source of its own behind.
 install_as_root() {
-    local added=0 mirror
+    local added=0 mirror p from_backports=()
     if [ ${#engine_missing[@]} -gt 0 ] && ! names_backports; then
-        mirror=$(trixie_mirror)
+        # The mirror apt already takes Debian 13 itself from.
+        mirror=$(debian_mirror trixie)
         if [ -z "$mirror" ]; then
             say "apt's sources name no Debian mirror for trixie to take trixie-backports from: going on with Debian 13's own web engine"
             backports=
@@ -163,17 +174,26 @@ install_as_root() {
             added=1
         fi
     fi
-    if ! "$@" apt-get update && [ $added = 0 ]; then
-        return 1
+    if ! "$@" apt-get update; then
+        # A failure that may be the source just added's is handled below: the engine is
+        # then not to be had from it.
+        [ $added = 1 ] || return 1
     fi
     if [ -n "$backports" ] && [ ${#engine_missing[@]} -gt 0 ]; then
+        # apt-get's "package/release": that package from that release.
+        for p in "${engine_missing[@]}"; do
+            from_backports+=("$p/$backports")
+        done
         if apt-cache madison libqt6webenginecore6 2> /dev/null | grep -q " $backports/" &&
-            "$@" apt-get install -y --no-install-recommends "${missing[@]}" "${engine_missing[@]/%//$backports}"; then
+            "$@" apt-get install -y --no-install-recommends "${missing[@]}" "${from_backports[@]}"; then
             return 0
         fi
         say "the web engine could not be had from $backports: going on with Debian 13's own web engine"
         [ $added = 1 ] && "$@" rm -f "$backports_source"
         backports=
+    fi
+    if [ -z "$backports" ] && [ ${#engine_missing[@]} -gt 0 ]; then
+        # Debian 13's own engine after all: what is missing of it is installed with the rest.
         missing=()
         for p in "${packages[@]}"; do
             installed "$p" || missing+=("$p")
@@ -214,13 +234,20 @@ install_missing() {
 # library file keeps Qt's name), and the Chromium releases the library names, its own and
 # its fixes' level.
 say_engine() {
-    local version library chromium release
+    local version library chromium="" release found=() v
     version=$(dpkg-query -W -f='${Version}' libqt6webenginecore6 2> /dev/null) || return 0
     library=$(dpkg -L libqt6webenginecore6 2> /dev/null | grep '/libQt6WebEngineCore\.so\.6\.[0-9.]*$' | head -n 1) || true
-    chromium=
-    [ -z "$library" ] ||
-        chromium=$(grep -aoE '(^|[^0-9.])[1-9][0-9]{2}\.0\.[0-9]{4}\.[0-9]{1,3}' "$library" | tr -dc '0-9.\n' | sort -uV |
-            sed -n '1{s/^/Chromium /;h};2,${s/^/, security fixes up to Chromium /;H};${x;s/\n//gp}') || true
+    # The oldest Chromium version the library names is its own; any newer one, the level
+    # of its security fixes.
+    [ -n "$library" ] &&
+        mapfile -t found < <(grep -aoE '(^|[^0-9.])[1-9][0-9]{2}\.0\.[0-9]{4}\.[0-9]{1,3}' "$library" |
+            tr -dc '0-9.\n' | sort -uV)
+    if [ ${#found[@]} -gt 0 ]; then
+        chromium="Chromium ${found[0]}"
+        for v in "${found[@]:1}"; do
+            chromium+=", security fixes up to Chromium $v"
+        done
+    fi
     release=$(. /etc/os-release 2> /dev/null && echo "${PRETTY_NAME:-}") || true
     say "built against Qt WebEngine ${version%%[+-]*}${release:+ on $release} (package $version${chromium:+; $chromium})"
 }
@@ -269,13 +296,14 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTROVA_WERROR="${ZENTR
 
 say_engine
 
-if [ "$mode" = test ]; then
+if [ $with_tests = 1 ]; then
     cmake --build build -j"$(nproc)"
+    [ "$mode" = build ] && exit 0
     cd build
     # Every test has a display, ports, folders and settings of its own: they run side by side.
     exec ctest --output-on-failure --timeout 900 -j"$(nproc)"
 fi
-# Only the program: the tests' executables are for the test mode.
+# Only the program: the tests' executables are for the test and build modes.
 cmake --build build -j"$(nproc)" --target zentrova
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -30,6 +30,9 @@ using namespace Qt::StringLiterals;
 #ifndef ZENTROVA_SETUP_SCRIPT
 #error ZENTROVA_SETUP_SCRIPT must name setup.sh
 #endif
+#ifndef ZENTROVA_SETUP_MIRROR
+#error ZENTROVA_SETUP_MIRROR must name the file setup.sh takes its mirror function from
+#endif
 #ifndef ZENTROVA_BINARY
 #error ZENTROVA_BINARY must name the built program
 #endif
@@ -220,8 +223,11 @@ TestSetup::Row TestSetup::prepare(Who who, Sudo sudo, const QString &program)
     const QString stubs = base.filePath(QStringLiteral("stubs"));
     const QString home = base.filePath(QStringLiteral("home"));
     row.log = base.filePath(QStringLiteral("log"));
-    ok = QDir().mkpath(row.checkout) && QDir().mkpath(stubs) && QFile::setPermissions(stubs, executable) &&
+    ok = QDir().mkpath(row.checkout + QStringLiteral("/tools")) && QDir().mkpath(stubs) &&
+        QFile::setPermissions(stubs, executable) &&
         QFile::copy(QStringLiteral(ZENTROVA_SETUP_SCRIPT), row.checkout + QStringLiteral("/setup.sh")) &&
+        QFile::copy(QStringLiteral(ZENTROVA_SETUP_MIRROR),
+                    row.checkout + QStringLiteral("/tools/debian-mirror.sh")) &&
         writeFile(row.log, QByteArray(), readable | QFile::WriteOther) && ok;
 
     const QList<QPair<QString, const char *>> standIns = {
@@ -351,6 +357,12 @@ void TestSetup::accountsAndSandbox_data()
     QTest::newRow("tests as user") << "test" << Who::User << QString() << Sudo::Absent << false
                                    << buildAllAsUser + QStringList {u"ctest in build, 3 at once [user]"_s}
                                    << 0 << QStringList();
+    // The test mode's build alone: every target, no test.
+    QTest::newRow("build as root") << "build" << Who::Root << missing << Sudo::Absent << false
+                                   << QStringList {update + u" [root]"_s, install + u" [root]"_s} +
+            buildAllAsRoot << 0 << QStringList();
+    QTest::newRow("build as user") << "build" << Who::User << QString() << Sudo::Absent << false
+                                   << buildAllAsUser << 0 << QStringList();
 }
 
 void TestSetup::accountsAndSandbox()
@@ -459,6 +471,28 @@ void TestSetup::debian13EngineFromBackports_data()
         << debianSources << deb822 << packagesTest << false << offered
         << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0
         << QStringList {addedSay} << added << trixie;
+    // A one-line source with options names the mirror as well.
+    QTest::newRow("root, one-line source, no backports")
+        << sourcesList
+        << QStringLiteral("deb http://security-mirror.invalid/debian-security trixie-security main\n"
+                          "deb [arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] "
+                          "http://apt-mirror.invalid/debian trixie main\n")
+        << packagesTest << false << offered
+        << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0
+        << QStringList {addedSay} << added << trixie;
+    // A Debian 13 whose sources name no mirror for trixie: its own engine, installed
+    // with the rest where it is missing.
+    QTest::newRow("root, no mirror for trixie")
+        << debianSources
+        << QStringLiteral("Types: deb\nURIs: http://security-mirror.invalid/debian-security\n"
+                          "Suites: trixie-security\nComponents: main\n")
+        << packagesTest << false
+        << QStringList {QStringLiteral("STUB_ENGINE_VERSION=6.8.2+dfsg-4"),
+                        QStringLiteral("STUB_MISSING=qt6-wayland qt6-webengine-dev"),
+                        QStringLiteral("STUB_BACKPORTS=1")}
+        << QStringList {u"apt-get update [root]"_s,
+                        u"apt-get install -y --no-install-recommends qt6-webengine-dev qt6-wayland [root]"_s}
+        << 0 << QStringList {u"name no Debian mirror for trixie"_s} << QString() << trixie;
     QTest::newRow("root, backports already named")
         << sourcesList << oneLineWithBackports << packagesTest << false << offered
         << QStringList {u"apt-get update [root]"_s, installWithEngine + u" [root]"_s} << 0 << QStringList()
@@ -469,6 +503,11 @@ void TestSetup::debian13EngineFromBackports_data()
         << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0
         << QStringList {addedSay, u"could not be had from trixie-backports: "_s + ownEngine} << QString()
         << trixie;
+    // Only a source the script added may fail to update and be gone on without.
+    QTest::newRow("root, backports named, update fails")
+        << sourcesList << oneLineWithBackports << packagesTest << false
+        << offered + QStringList {QStringLiteral("STUB_UPDATE_FAILS=1")}
+        << QStringList {u"apt-get update [root]"_s} << 1 << QStringList() << QString() << trixie;
     QTest::newRow("root, backports without the engine")
         << debianSources << deb822 << packagesTest << false << oldEngine
         << QStringList {u"apt-get update [root]"_s, install + u" [root]"_s} << 0

@@ -14,6 +14,9 @@
 #ifndef ZENTROVA_SETUP_SCRIPT
 #error ZENTROVA_SETUP_SCRIPT must name setup.sh
 #endif
+#ifndef ZENTROVA_SETUP_MIRROR
+#error ZENTROVA_SETUP_MIRROR must name the file setup.sh takes its mirror function from
+#endif
 
 namespace {
 
@@ -124,9 +127,11 @@ void TestSetupInputMethods::modules()
     const QString home = base.filePath(QStringLiteral("home"));
     const QString log = base.filePath(QStringLiteral("log"));
     QVERIFY(QDir().mkpath(stubs) && QDir().mkpath(home) &&
-            QDir().mkpath(base.filePath(QStringLiteral("checkout"))));
+            QDir().mkpath(base.filePath(QStringLiteral("checkout/tools"))));
     QVERIFY(QFile::copy(QStringLiteral(ZENTROVA_SETUP_SCRIPT),
                         base.filePath(QStringLiteral("checkout/setup.sh"))));
+    QVERIFY(QFile::copy(QStringLiteral(ZENTROVA_SETUP_MIRROR),
+                        base.filePath(QStringLiteral("checkout/tools/debian-mirror.sh"))));
     QVERIFY(writeFile(stubs + QStringLiteral("/dpkg-query"), dpkgQueryStub));
     QVERIFY(writeFile(stubs + QStringLiteral("/apt-get"), aptGetStub));
     QVERIFY(writeFile(stubs + QStringLiteral("/apt-cache"), aptCacheStub));
