@@ -11,16 +11,12 @@
 #include "settingspath.h"
 #include "xtool.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -390,6 +386,7 @@ private:
     QProcess *launch(const QString &extraFlags = QString(), const QByteArray &sessionManager = QByteArray());
     void openId(const QString &window, const QString &id);
     void login(const QString &window, const QString &name);
+    void openSecondWindow(QProcess *program, const QString &first, QString *added);
     void closeAllAndWait(QProcess *program);
     void closeAllAndExpectNoneLeft(QProcess *program);
     void stop(qint64 pid);
@@ -398,8 +395,7 @@ private:
     QString waitForReport(const QString &prefix);
 
     FakeTwitch m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_binary;
+    ProgramRun::Copy m_copy;
     std::vector<std::unique_ptr<QProcess>> m_programs;
     QList<qint64> m_stopped;
     // Processes of programs a test killed on purpose, to be sure none outlives it.
@@ -416,9 +412,7 @@ void TestDesktopLife::init()
 {
     // The settings file lives beside the executable: each test runs its own copy, and
     // its own home, so its starts share one profile and nothing else.
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_binary = ProgramRun::copyInto(m_dir->path(), QStringLiteral(ZENTROVA_BINARY));
-    QVERIFY(!m_binary.isEmpty());
+    QVERIFY(m_copy.make(QStringLiteral(ZENTROVA_BINARY)));
     m_site.clear();
 }
 
@@ -447,7 +441,7 @@ QProcess *TestDesktopLife::launch(const QString &extraFlags, const QByteArray &s
     QString flags = QString::fromUtf8(m_site.chromiumFlags());
     if (!extraFlags.isEmpty())
         flags += QLatin1Char(' ') + extraFlags;
-    QProcessEnvironment env = ProgramRun::environment(m_dir->filePath(QStringLiteral("home")), flags);
+    QProcessEnvironment env = m_copy.environment(flags);
     // Only a test that plays the session manager gives the program one.
     env.remove(QStringLiteral("SESSION_MANAGER"));
     if (!sessionManager.isEmpty())
@@ -455,17 +449,27 @@ QProcess *TestDesktopLife::launch(const QString &extraFlags, const QByteArray &s
 
     m_programs.push_back(std::make_unique<QProcess>());
     QProcess *program = m_programs.back().get();
-    program->setProcessEnvironment(env);
-    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program->setStandardOutputFile(QProcess::nullDevice());
-    program->start(m_binary, {});
-    return program->waitForStarted(10000) ? program : nullptr;
+    return m_copy.start(program, env) ? program : nullptr;
 }
 
 void TestDesktopLife::openId(const QString &window, const QString &id)
 {
     typeId(window, id);
     QVERIFY2(m_site.waitForTarget(QLatin1Char('/') + id + clipsQuery), qPrintable(id));
+}
+
+// A second start while program runs with its window first: the start opens a window in
+// program and ends as it should. *added is the new window, once it is on screen.
+void TestDesktopLife::openSecondWindow(QProcess *program, const QString &first, QString *added)
+{
+    QProcess *second = launch();
+    QVERIFY(second);
+    const QStringList both = waitForWindows(program->processId(), 2);
+    QCOMPARE(both.size(), 2);
+    QVERIFY2(finished(second, 20000), "the second start did not end");
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    *added = both.at(both.at(0) == first ? 1 : 0);
 }
 
 // Logs in as NAME on a fake site page opened as an ID: a lasting cookie login_NAME and
@@ -515,7 +519,7 @@ void TestDesktopLife::resume(qint64 pid)
 
 QString TestDesktopLife::storedHistory() const
 {
-    IniFile file(settingsPathFor(m_binary));
+    IniFile file(settingsPathFor(m_copy.binary()));
     QString error;
     if (!file.load(&error))
         qWarning("%s", qPrintable(error));
@@ -563,20 +567,10 @@ void TestDesktopLife::secondStartOpensAWindowInTheFirst()
     if (QTest::currentTestFailed())
         return;
 
-    QElapsedTimer sinceLaunch;
-    sinceLaunch.start();
-    QProcess *second = launch();
-    QVERIFY(second);
-    qint64 ended = -1;
-    connect(second, &QProcess::finished, this, [&] { ended = sinceLaunch.elapsed(); });
-    const QStringList both = waitForWindows(program->processId(), 2);
-    const qint64 shown = sinceLaunch.elapsed();
-    QCOMPARE(both.size(), 2);
-    QVERIFY2(finished(second, 20000), "the second start did not end");
-    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->exitCode(), 0);
-    qInfo("second start: ended %lld ms after its launch, its window on screen after %lld ms", ended, shown);
-    const QString added = both.at(both.at(0) == first.first() ? 1 : 0);
+    QString added;
+    openSecondWindow(program, first.first(), &added);
+    if (QTest::currentTestFailed())
+        return;
     login(added, QStringLiteral("b"));
     if (QTest::currentTestFailed())
         return;
@@ -742,7 +736,7 @@ void TestDesktopLife::secondSignalEndsAtOnce()
 
     // The close's save reads the settings file first; as a FIFO that no one writes to,
     // it holds the program inside its close for as long as this test likes.
-    const QByteArray settings = QFile::encodeName(settingsPathFor(m_binary));
+    const QByteArray settings = QFile::encodeName(settingsPathFor(m_copy.binary()));
     QVERIFY(!QFile::exists(QString::fromLocal8Bit(settings)));
     QCOMPARE(::mkfifo(settings.constData(), 0600), 0);
     m_leftovers << ProcessTree::descendantsOf(program->processId());
@@ -854,40 +848,46 @@ public:
     QString killed()
     {
         QStringList bad;
-        QDeadlineTimer deadline(30000);
-        while (!m_watched.isEmpty() && !deadline.hasExpired()) {
-            for (qint64 pid : QList<qint64>(m_watched)) {
-                int status = 0;
-                const pid_t got = ::waitpid(pid_t(pid), &status, WNOHANG | __WALL);
-                if (got == 0)
-                    continue;
-                if (got < 0) {
-                    bad << QStringLiteral("%1 lost: %2")
-                               .arg(pid)
-                               .arg(QString::fromLocal8Bit(strerror(errno)));
-                    m_watched.removeAll(pid);
-                } else if (WIFSTOPPED(status)) {
-                    // Stopped only to show the tracer a signal: deliver it and go on.
-                    const bool signalStop = (status >> 16) == 0;
-                    ::ptrace(PTRACE_CONT, pid_t(pid), nullptr,
-                             reinterpret_cast<void *>(intptr_t(signalStop ? WSTOPSIG(status) : 0)));
-                } else {
-                    m_watched.removeAll(pid);
-                    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                        bad << QStringLiteral("%1 was killed").arg(pid);
-                    else
-                        qInfo("renderer %lld ended: %s", pid, qPrintable(describeEnd(status)));
-                }
-            }
-            QCoreApplication::processEvents();
-            QThread::usleep(500);
-        }
+        // Those still watched at the end say what the wait came to.
+        (void)QTest::qWaitFor(
+            [&] {
+                takeNews(&bad);
+                return m_watched.isEmpty();
+            },
+            30000);
         for (qint64 pid : std::as_const(m_watched))
             bad << QStringLiteral("%1 never ended").arg(pid);
         return bad.join(QLatin1String(", "));
     }
 
 private:
+    // What the kernel has to tell of the renderers now, without waiting: a renderer
+    // stopped to show its tracer a signal gets it and goes on, one that ended is done
+    // with (in bad when it was killed or lost).
+    void takeNews(QStringList *bad)
+    {
+        for (qint64 pid : QList<qint64>(m_watched)) {
+            int status = 0;
+            const pid_t got = ::waitpid(pid_t(pid), &status, WNOHANG | __WALL);
+            if (got == 0)
+                continue;
+            if (got < 0) {
+                *bad << QStringLiteral("%1 lost: %2").arg(pid).arg(QString::fromLocal8Bit(strerror(errno)));
+                m_watched.removeAll(pid);
+            } else if (WIFSTOPPED(status)) {
+                const bool signalStop = (status >> 16) == 0;
+                ::ptrace(PTRACE_CONT, pid_t(pid), nullptr,
+                         reinterpret_cast<void *>(intptr_t(signalStop ? WSTOPSIG(status) : 0)));
+            } else {
+                m_watched.removeAll(pid);
+                if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    *bad << QStringLiteral("%1 was killed").arg(pid);
+                else
+                    qInfo("renderer %lld ended: %s", pid, qPrintable(describeEnd(status)));
+            }
+        }
+    }
+
     QList<qint64> m_watched;
 };
 
@@ -942,12 +942,10 @@ void TestDesktopLife::sharedRendererOutlivesTheOtherWindow()
     const QStringList first = waitForWindows(program->processId(), 1);
     QCOMPARE(first.size(), 1);
     openId(first.first(), QStringLiteral("shared"));
-    QProcess *second = launch();
-    QVERIFY(second);
-    const QStringList both = waitForWindows(program->processId(), 2);
-    QCOMPARE(both.size(), 2);
-    QVERIFY(finished(second, 20000));
-    const QString other = both.at(both.at(0) == first.first() ? 1 : 0);
+    QString other;
+    openSecondWindow(program, first.first(), &other);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(m_site.countTarget(QStringLiteral("/")), 2);
     const QList<qint64> renderers = renderersOf(program->processId());
     QCOMPARE(renderers.size(), 1);
@@ -978,12 +976,10 @@ void TestDesktopLife::stuckRendererHoldsUpNoOtherWindow()
     QTRY_VERIFY(!renderersOf(program->processId()).isEmpty());
     const QList<qint64> closing = renderersOf(program->processId());
 
-    QProcess *second = launch();
-    QVERIFY(second);
-    const QStringList both = waitForWindows(program->processId(), 2);
-    QCOMPARE(both.size(), 2);
-    QVERIFY(finished(second, 20000));
-    const QString other = both.at(both.at(0) == first.first() ? 1 : 0);
+    QString other;
+    openSecondWindow(program, first.first(), &other);
+    if (QTest::currentTestFailed())
+        return;
     openId(other, QStringLiteral("_fixtures/keys-log.html?"));
     // A click before the page has drawn is lost: click and type until a key arrives.
     QVERIFY2(QTest::qWaitFor(
@@ -1037,7 +1033,7 @@ void TestDesktopLife::closingWithADownloadUnderWay()
     // Half of it comes at once, the rest never does.
     openId(window.first(), QStringLiteral("_download/stall?name=big.bin&bytes=4000000&"));
     // Under way once the engine has written some of it.
-    const QDir downloads(m_dir->filePath(QStringLiteral("home/Downloads")));
+    const QDir downloads(m_copy.filePath(QStringLiteral("home/Downloads")));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const QFileInfoList files = downloads.entryInfoList(QDir::Files | QDir::Hidden);
