@@ -51,33 +51,6 @@ void xdotool(const QStringList &args)
     XTool::output(QStringLiteral("xdotool"), args);
 }
 
-// wmctrl's spelling of an X window id that xdotool gives in decimal.
-QString hexWindow(const QString &window)
-{
-    return QStringLiteral("0x%1").arg(window.toULongLong(), 8, 16, QLatin1Char('0'));
-}
-
-// The visible windows of a process with this title that the window manager manages,
-// so close requests and activation reach them.
-QStringList windowsOf(qint64 pid, const QString &title = QStringLiteral("^Zentrova$"))
-{
-    // Without --all, xdotool matches the pid or the title.
-    const QString found =
-        XTool::output(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
-    if (found.isEmpty())
-        return {};
-    const QString managed = XTool::output(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-    QStringList windows;
-    for (const QString &window : found.split(QLatin1Char('\n'))) {
-        if (managed.contains(hexWindow(window) + QLatin1Char(' ')))
-            windows << window;
-    }
-    std::sort(windows.begin(), windows.end());
-    return windows;
-}
-
 enum class Count { Exactly, AtLeast };
 
 // Waits until the process shows this many such windows; empty if it never does.
@@ -87,7 +60,7 @@ QStringList waitForWindows(qint64 pid, int count, const QString &title = QString
     QStringList windows;
     const bool found = QTest::qWaitFor(
         [&] {
-            windows = windowsOf(pid, title);
+            windows = XTool::managedWindows(pid, title);
             return how == Count::Exactly ? windows.size() == count : windows.size() >= count;
         },
         30000);
@@ -98,7 +71,7 @@ QStringList waitForWindows(qint64 pid, int count, const QString &title = QString
 bool requestClose(const QString &window)
 {
     return XTool::succeeds(QStringLiteral("wmctrl"),
-                           {QStringLiteral("-i"), QStringLiteral("-c"), hexWindow(window)});
+                           {QStringLiteral("-i"), QStringLiteral("-c"), XTool::hexWindow(window)});
 }
 
 // Types an ID into a main window's entry box and sends it with Return, as a user does.
@@ -384,6 +357,7 @@ private slots:
 
 private:
     QProcess *launch(const QString &extraFlags = QString(), const QByteArray &sessionManager = QByteArray());
+    QStringList launchWithWindow(QProcess **program, const QString &extraFlags = QString());
     void openId(const QString &window, const QString &id);
     void login(const QString &window, const QString &name);
     void openSecondWindow(QProcess *program, const QString &first, QString *added);
@@ -452,6 +426,22 @@ QProcess *TestDesktopLife::launch(const QString &extraFlags, const QByteArray &s
     return m_copy.start(program, env) ? program : nullptr;
 }
 
+// A start with no program running, as far as its home page asked for and its one main
+// window on screen: *program, and that window; no window when either does not come.
+QStringList TestDesktopLife::launchWithWindow(QProcess **program, const QString &extraFlags)
+{
+    *program = launch(extraFlags);
+    if (!*program) {
+        qWarning("the program did not start");
+        return {};
+    }
+    if (!m_site.waitForTarget(QStringLiteral("/"))) {
+        qWarning("the program never asked for the home page");
+        return {};
+    }
+    return waitForWindows((*program)->processId(), 1);
+}
+
 void TestDesktopLife::openId(const QString &window, const QString &id)
 {
     typeId(window, id);
@@ -485,7 +475,7 @@ void TestDesktopLife::login(const QString &window, const QString &name)
 // button does, and waits for the program to end well.
 void TestDesktopLife::closeAllAndWait(QProcess *program)
 {
-    const QStringList windows = windowsOf(program->processId());
+    const QStringList windows = XTool::managedWindows(program->processId());
     QVERIFY(!windows.isEmpty());
     for (const QString &window : windows)
         QVERIFY(requestClose(window));
@@ -558,10 +548,8 @@ void TestDesktopLife::secondStartOpensAWindowInTheFirst_data()
 void TestDesktopLife::secondStartOpensAWindowInTheFirst()
 {
     QFETCH(bool, firstClosesFirst);
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program);
     QCOMPARE(first.size(), 1);
     login(first.first(), QStringLiteral("a"));
     if (QTest::currentTestFailed())
@@ -609,10 +597,8 @@ void TestDesktopLife::secondStartOpensAWindowInTheFirst()
 // the running program, which later starts then reach.
 void TestDesktopLife::crashedProgramsLockIsTakenOver()
 {
-    QProcess *crashed = launch();
-    QVERIFY(crashed);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    QCOMPARE(waitForWindows(crashed->processId(), 1).size(), 1);
+    QProcess *crashed = nullptr;
+    QCOMPARE(launchWithWindow(&crashed).size(), 1);
     // Its helpers stay behind for a moment, as after a real crash.
     m_leftovers << ProcessTree::descendantsOf(crashed->processId());
     crashed->kill();
@@ -621,18 +607,15 @@ void TestDesktopLife::crashedProgramsLockIsTakenOver()
 
     // It runs the program: its window loads the home page.
     m_site.clear();
-    QProcess *next = launch();
-    QVERIFY(next);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    QCOMPARE(waitForWindows(next->processId(), 1).size(), 1);
+    QProcess *next = nullptr;
+    const QStringList window = launchWithWindow(&next);
+    QCOMPARE(window.size(), 1);
     QCOMPARE(next->state(), QProcess::Running);
 
-    QProcess *later = launch();
-    QVERIFY(later);
-    QCOMPARE(waitForWindows(next->processId(), 2).size(), 2);
-    QVERIFY(finished(later, 20000));
-    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(later->exitCode(), 0);
+    QString added;
+    openSecondWindow(next, window.first(), &added);
+    if (QTest::currentTestFailed())
+        return;
 
     closeAllAndExpectNoneLeft(next);
 }
@@ -642,10 +625,8 @@ void TestDesktopLife::crashedProgramsLockIsTakenOver()
 // nothing had happened when it runs again.
 void TestDesktopLife::hungProgramIsReported()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     stop(program->processId());
 
@@ -696,18 +677,15 @@ void TestDesktopLife::signalsCloseEveryWindow_data()
 void TestDesktopLife::signalsCloseEveryWindow()
 {
     QFETCH(int, signalNumber);
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program);
     QCOMPARE(first.size(), 1);
     openId(first.first(), QStringLiteral("signal%1a").arg(signalNumber));
-    QProcess *second = launch();
-    QVERIFY(second);
-    const QStringList both = waitForWindows(program->processId(), 2);
-    QCOMPARE(both.size(), 2);
-    QVERIFY(finished(second, 20000));
-    openId(both.at(both.at(0) == first.first() ? 1 : 0), QStringLiteral("signal%1b").arg(signalNumber));
+    QString added;
+    openSecondWindow(program, first.first(), &added);
+    if (QTest::currentTestFailed())
+        return;
+    openId(added, QStringLiteral("signal%1b").arg(signalNumber));
     if (QTest::currentTestFailed())
         return;
 
@@ -725,10 +703,8 @@ void TestDesktopLife::signalsCloseEveryWindow()
 // would without the program's handling: a user's second Ctrl+C is meant.
 void TestDesktopLife::secondSignalEndsAtOnce()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     openId(window.first(), QStringLiteral("twice"));
     if (QTest::currentTestFailed())
@@ -898,10 +874,8 @@ private:
 // itself rather than at the end of the wait.
 void TestDesktopLife::pageWindowsRendererEndsByItself()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     openId(window.first(), QStringLiteral("_fixtures/newwindows-opener.html?"));
     // A click before the page has drawn is lost: click until the new window is asked for.
@@ -936,10 +910,8 @@ void TestDesktopLife::pageWindowsRendererEndsByItself()
 // closing one must neither wait for nor end the renderer the other still shows.
 void TestDesktopLife::sharedRendererOutlivesTheOtherWindow()
 {
-    QProcess *program = launch(QStringLiteral("--renderer-process-limit=1"));
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program, QStringLiteral("--renderer-process-limit=1"));
     QCOMPARE(first.size(), 1);
     openId(first.first(), QStringLiteral("shared"));
     QString other;
@@ -968,10 +940,8 @@ void TestDesktopLife::sharedRendererOutlivesTheOtherWindow()
 // renderer is then ended all the same.
 void TestDesktopLife::stuckRendererHoldsUpNoOtherWindow()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program);
     QCOMPARE(first.size(), 1);
     QTRY_VERIFY(!renderersOf(program->processId()).isEmpty());
     const QList<qint64> closing = renderersOf(program->processId());
@@ -1025,10 +995,8 @@ void TestDesktopLife::stuckRendererHoldsUpNoOtherWindow()
 // exit code 0 and no engine process left behind.
 void TestDesktopLife::closingWithADownloadUnderWay()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     // Half of it comes at once, the rest never does.
     openId(window.first(), QStringLiteral("_download/stall?name=big.bin&bytes=4000000&"));

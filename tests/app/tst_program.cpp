@@ -126,17 +126,9 @@ QString TestProgram::waitForWindow()
     QString id;
     const bool found = QTest::qWaitFor(
         [&] {
-            id = XTool::output(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--all"),
-                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                QString::number(m_program.processId()), QStringLiteral("--name"),
-                                QStringLiteral("^Zentrova$")})
-                     .section(QLatin1Char('\n'), 0, 0);
-            if (id.isEmpty())
-                return false;
-            // Close requests go through the window manager, which must be managing it.
-            const QString managed = XTool::output(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-            return managed.contains(QStringLiteral("0x%1 ").arg(id.toULongLong(), 8, 16, QLatin1Char('0')));
+            // Managed: close requests go through the window manager.
+            id = XTool::managedWindows(m_program.processId()).value(0);
+            return !id.isEmpty();
         },
         20000);
     return found ? id : QString();
