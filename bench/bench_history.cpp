@@ -1,6 +1,8 @@
 // Times the ID history at a size no user types by hand: loading 100,000 IDs from the
 // settings file into the window, saving them, and the duplicate check of one Open.
 // Prints medians; run on Qt's offscreen platform (bench/history.sh does).
+#include "browserprofile.h"
+#include "enginesettle.h"
 #include "formsettings.h"
 #include "settingspath.h"
 #include "tedgebrowser.h"
@@ -51,9 +53,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Every window on the one profile, as the program's are; it outlives them all.
+    BrowserProfile profile;
     std::vector<double> load, save, openKnown, openNew;
     for (int r = 0; r < runs; ++r) {
-        Tmain w;
+        Tmain w(&profile);
         QElapsedTimer t;
         t.start();
         w.FormCreate(&w);
@@ -79,6 +83,7 @@ int main(int argc, char *argv[])
         t.restart();
         w.FormCloseQuery(&w, canClose);
         save.push_back(ms(t));
+        w.FormClose(&w);
 
         // Keep the file at its size for the next run: the seed's history alone.
         QFile::remove(file);
@@ -86,6 +91,7 @@ int main(int argc, char *argv[])
             return 1;
     }
     QFile::remove(file);
+    EngineSettle::settle(&profile);
 
     std::printf("history of %d IDs, %d runs, medians:\n", count, runs);
     std::printf("  load into the window   %8.2f ms\n", median(load));

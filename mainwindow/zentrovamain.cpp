@@ -4,6 +4,7 @@
 #include "entryrowlayout.h"
 #include "formsettings.h"
 #include "historychanges.h"
+#include "idhistorymodel.h"
 #include "mainwindowtexts.h"
 #include "settingspath.h"
 #include "tedgebrowser.h"
@@ -72,7 +73,9 @@ void Tmain::buildControls(BrowserProfile *profile)
     twlist->setEditable(true);
     // The history is added to by Open alone; the combo box must not insert on Enter.
     twlist->setInsertPolicy(QComboBox::NoInsert);
-    twlist->setModel(new QStringListModel(twlist));
+    // Its own model: leaving the box must not swap a typed ID for an entry that differs
+    // from it in case alone.
+    twlist->setModel(new IdHistoryModel(twlist));
     twlist->setMaxVisibleItems(8);
     // Sizing to contents would measure every history entry.
     twlist->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -82,10 +85,6 @@ void Tmain::buildControls(BrowserProfile *profile)
     twlist->installEventFilter(this);
     // Shift+Delete in the open drop-down reaches its list, not the combo box.
     twlist->view()->installEventFilter(this);
-    // On losing focus the combo box would swap the typed text for an entry that matches
-    // it case-insensitively (abc becomes ABC before Open is clicked); IDs are
-    // case-sensitive here.
-    QObject::disconnect(twlist->lineEdit(), SIGNAL(editingFinished()), twlist, nullptr);
 
     Button1 = new QPushButton(MainWindowTexts::open(), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));

@@ -11,16 +11,12 @@
 #include "settingspath.h"
 #include "xtool.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,33 +51,6 @@ void xdotool(const QStringList &args)
     XTool::output(QStringLiteral("xdotool"), args);
 }
 
-// wmctrl's spelling of an X window id that xdotool gives in decimal.
-QString hexWindow(const QString &window)
-{
-    return QStringLiteral("0x%1").arg(window.toULongLong(), 8, 16, QLatin1Char('0'));
-}
-
-// The visible windows of a process with this title that the window manager manages,
-// so close requests and activation reach them.
-QStringList windowsOf(qint64 pid, const QString &title = QStringLiteral("^Zentrova$"))
-{
-    // Without --all, xdotool matches the pid or the title.
-    const QString found =
-        XTool::output(QStringLiteral("xdotool"),
-                      {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), title});
-    if (found.isEmpty())
-        return {};
-    const QString managed = XTool::output(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-    QStringList windows;
-    for (const QString &window : found.split(QLatin1Char('\n'))) {
-        if (managed.contains(hexWindow(window) + QLatin1Char(' ')))
-            windows << window;
-    }
-    std::sort(windows.begin(), windows.end());
-    return windows;
-}
-
 enum class Count { Exactly, AtLeast };
 
 // Waits until the process shows this many such windows; empty if it never does.
@@ -91,7 +60,7 @@ QStringList waitForWindows(qint64 pid, int count, const QString &title = QString
     QStringList windows;
     const bool found = QTest::qWaitFor(
         [&] {
-            windows = windowsOf(pid, title);
+            windows = XTool::managedWindows(pid, title);
             return how == Count::Exactly ? windows.size() == count : windows.size() >= count;
         },
         30000);
@@ -102,7 +71,7 @@ QStringList waitForWindows(qint64 pid, int count, const QString &title = QString
 bool requestClose(const QString &window)
 {
     return XTool::succeeds(QStringLiteral("wmctrl"),
-                           {QStringLiteral("-i"), QStringLiteral("-c"), hexWindow(window)});
+                           {QStringLiteral("-i"), QStringLiteral("-c"), XTool::hexWindow(window)});
 }
 
 // Types an ID into a main window's entry box and sends it with Return, as a user does.
@@ -388,8 +357,10 @@ private slots:
 
 private:
     QProcess *launch(const QString &extraFlags = QString(), const QByteArray &sessionManager = QByteArray());
+    QStringList launchWithWindow(QProcess **program, const QString &extraFlags = QString());
     void openId(const QString &window, const QString &id);
     void login(const QString &window, const QString &name);
+    void openSecondWindow(QProcess *program, const QString &first, QString *added);
     void closeAllAndWait(QProcess *program);
     void closeAllAndExpectNoneLeft(QProcess *program);
     void stop(qint64 pid);
@@ -398,8 +369,7 @@ private:
     QString waitForReport(const QString &prefix);
 
     FakeTwitch m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_binary;
+    ProgramRun::Copy m_copy;
     std::vector<std::unique_ptr<QProcess>> m_programs;
     QList<qint64> m_stopped;
     // Processes of programs a test killed on purpose, to be sure none outlives it.
@@ -416,9 +386,7 @@ void TestDesktopLife::init()
 {
     // The settings file lives beside the executable: each test runs its own copy, and
     // its own home, so its starts share one profile and nothing else.
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_binary = ProgramRun::copyInto(m_dir->path(), QStringLiteral(ZENTROVA_BINARY));
-    QVERIFY(!m_binary.isEmpty());
+    QVERIFY(m_copy.make(QStringLiteral(ZENTROVA_BINARY)));
     m_site.clear();
 }
 
@@ -447,7 +415,7 @@ QProcess *TestDesktopLife::launch(const QString &extraFlags, const QByteArray &s
     QString flags = QString::fromUtf8(m_site.chromiumFlags());
     if (!extraFlags.isEmpty())
         flags += QLatin1Char(' ') + extraFlags;
-    QProcessEnvironment env = ProgramRun::environment(m_dir->filePath(QStringLiteral("home")), flags);
+    QProcessEnvironment env = m_copy.environment(flags);
     // Only a test that plays the session manager gives the program one.
     env.remove(QStringLiteral("SESSION_MANAGER"));
     if (!sessionManager.isEmpty())
@@ -455,17 +423,43 @@ QProcess *TestDesktopLife::launch(const QString &extraFlags, const QByteArray &s
 
     m_programs.push_back(std::make_unique<QProcess>());
     QProcess *program = m_programs.back().get();
-    program->setProcessEnvironment(env);
-    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program->setStandardOutputFile(QProcess::nullDevice());
-    program->start(m_binary, {});
-    return program->waitForStarted(10000) ? program : nullptr;
+    return m_copy.start(program, env) ? program : nullptr;
+}
+
+// A start with no program running, as far as its home page asked for and its one main
+// window on screen: *program, and that window; no window when either does not come.
+QStringList TestDesktopLife::launchWithWindow(QProcess **program, const QString &extraFlags)
+{
+    *program = launch(extraFlags);
+    if (!*program) {
+        qWarning("the program did not start");
+        return {};
+    }
+    if (!m_site.waitForTarget(QStringLiteral("/"))) {
+        qWarning("the program never asked for the home page");
+        return {};
+    }
+    return waitForWindows((*program)->processId(), 1);
 }
 
 void TestDesktopLife::openId(const QString &window, const QString &id)
 {
     typeId(window, id);
     QVERIFY2(m_site.waitForTarget(QLatin1Char('/') + id + clipsQuery), qPrintable(id));
+}
+
+// A second start while program runs with its window first: the start opens a window in
+// program and ends as it should. *added is the new window, once it is on screen.
+void TestDesktopLife::openSecondWindow(QProcess *program, const QString &first, QString *added)
+{
+    QProcess *second = launch();
+    QVERIFY(second);
+    const QStringList both = waitForWindows(program->processId(), 2);
+    QCOMPARE(both.size(), 2);
+    QVERIFY2(finished(second, 20000), "the second start did not end");
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    *added = both.at(both.at(0) == first ? 1 : 0);
 }
 
 // Logs in as NAME on a fake site page opened as an ID: a lasting cookie login_NAME and
@@ -481,7 +475,7 @@ void TestDesktopLife::login(const QString &window, const QString &name)
 // button does, and waits for the program to end well.
 void TestDesktopLife::closeAllAndWait(QProcess *program)
 {
-    const QStringList windows = windowsOf(program->processId());
+    const QStringList windows = XTool::managedWindows(program->processId());
     QVERIFY(!windows.isEmpty());
     for (const QString &window : windows)
         QVERIFY(requestClose(window));
@@ -515,7 +509,7 @@ void TestDesktopLife::resume(qint64 pid)
 
 QString TestDesktopLife::storedHistory() const
 {
-    IniFile file(settingsPathFor(m_binary));
+    IniFile file(settingsPathFor(m_copy.binary()));
     QString error;
     if (!file.load(&error))
         qWarning("%s", qPrintable(error));
@@ -554,29 +548,17 @@ void TestDesktopLife::secondStartOpensAWindowInTheFirst_data()
 void TestDesktopLife::secondStartOpensAWindowInTheFirst()
 {
     QFETCH(bool, firstClosesFirst);
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program);
     QCOMPARE(first.size(), 1);
     login(first.first(), QStringLiteral("a"));
     if (QTest::currentTestFailed())
         return;
 
-    QElapsedTimer sinceLaunch;
-    sinceLaunch.start();
-    QProcess *second = launch();
-    QVERIFY(second);
-    qint64 ended = -1;
-    connect(second, &QProcess::finished, this, [&] { ended = sinceLaunch.elapsed(); });
-    const QStringList both = waitForWindows(program->processId(), 2);
-    const qint64 shown = sinceLaunch.elapsed();
-    QCOMPARE(both.size(), 2);
-    QVERIFY2(finished(second, 20000), "the second start did not end");
-    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second->exitCode(), 0);
-    qInfo("second start: ended %lld ms after its launch, its window on screen after %lld ms", ended, shown);
-    const QString added = both.at(both.at(0) == first.first() ? 1 : 0);
+    QString added;
+    openSecondWindow(program, first.first(), &added);
+    if (QTest::currentTestFailed())
+        return;
     login(added, QStringLiteral("b"));
     if (QTest::currentTestFailed())
         return;
@@ -615,10 +597,8 @@ void TestDesktopLife::secondStartOpensAWindowInTheFirst()
 // the running program, which later starts then reach.
 void TestDesktopLife::crashedProgramsLockIsTakenOver()
 {
-    QProcess *crashed = launch();
-    QVERIFY(crashed);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    QCOMPARE(waitForWindows(crashed->processId(), 1).size(), 1);
+    QProcess *crashed = nullptr;
+    QCOMPARE(launchWithWindow(&crashed).size(), 1);
     // Its helpers stay behind for a moment, as after a real crash.
     m_leftovers << ProcessTree::descendantsOf(crashed->processId());
     crashed->kill();
@@ -627,18 +607,15 @@ void TestDesktopLife::crashedProgramsLockIsTakenOver()
 
     // It runs the program: its window loads the home page.
     m_site.clear();
-    QProcess *next = launch();
-    QVERIFY(next);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    QCOMPARE(waitForWindows(next->processId(), 1).size(), 1);
+    QProcess *next = nullptr;
+    const QStringList window = launchWithWindow(&next);
+    QCOMPARE(window.size(), 1);
     QCOMPARE(next->state(), QProcess::Running);
 
-    QProcess *later = launch();
-    QVERIFY(later);
-    QCOMPARE(waitForWindows(next->processId(), 2).size(), 2);
-    QVERIFY(finished(later, 20000));
-    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(later->exitCode(), 0);
+    QString added;
+    openSecondWindow(next, window.first(), &added);
+    if (QTest::currentTestFailed())
+        return;
 
     closeAllAndExpectNoneLeft(next);
 }
@@ -648,10 +625,8 @@ void TestDesktopLife::crashedProgramsLockIsTakenOver()
 // nothing had happened when it runs again.
 void TestDesktopLife::hungProgramIsReported()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     stop(program->processId());
 
@@ -702,18 +677,15 @@ void TestDesktopLife::signalsCloseEveryWindow_data()
 void TestDesktopLife::signalsCloseEveryWindow()
 {
     QFETCH(int, signalNumber);
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program);
     QCOMPARE(first.size(), 1);
     openId(first.first(), QStringLiteral("signal%1a").arg(signalNumber));
-    QProcess *second = launch();
-    QVERIFY(second);
-    const QStringList both = waitForWindows(program->processId(), 2);
-    QCOMPARE(both.size(), 2);
-    QVERIFY(finished(second, 20000));
-    openId(both.at(both.at(0) == first.first() ? 1 : 0), QStringLiteral("signal%1b").arg(signalNumber));
+    QString added;
+    openSecondWindow(program, first.first(), &added);
+    if (QTest::currentTestFailed())
+        return;
+    openId(added, QStringLiteral("signal%1b").arg(signalNumber));
     if (QTest::currentTestFailed())
         return;
 
@@ -731,10 +703,8 @@ void TestDesktopLife::signalsCloseEveryWindow()
 // would without the program's handling: a user's second Ctrl+C is meant.
 void TestDesktopLife::secondSignalEndsAtOnce()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     openId(window.first(), QStringLiteral("twice"));
     if (QTest::currentTestFailed())
@@ -742,7 +712,7 @@ void TestDesktopLife::secondSignalEndsAtOnce()
 
     // The close's save reads the settings file first; as a FIFO that no one writes to,
     // it holds the program inside its close for as long as this test likes.
-    const QByteArray settings = QFile::encodeName(settingsPathFor(m_binary));
+    const QByteArray settings = QFile::encodeName(settingsPathFor(m_copy.binary()));
     QVERIFY(!QFile::exists(QString::fromLocal8Bit(settings)));
     QCOMPARE(::mkfifo(settings.constData(), 0600), 0);
     m_leftovers << ProcessTree::descendantsOf(program->processId());
@@ -854,40 +824,46 @@ public:
     QString killed()
     {
         QStringList bad;
-        QDeadlineTimer deadline(30000);
-        while (!m_watched.isEmpty() && !deadline.hasExpired()) {
-            for (qint64 pid : QList<qint64>(m_watched)) {
-                int status = 0;
-                const pid_t got = ::waitpid(pid_t(pid), &status, WNOHANG | __WALL);
-                if (got == 0)
-                    continue;
-                if (got < 0) {
-                    bad << QStringLiteral("%1 lost: %2")
-                               .arg(pid)
-                               .arg(QString::fromLocal8Bit(strerror(errno)));
-                    m_watched.removeAll(pid);
-                } else if (WIFSTOPPED(status)) {
-                    // Stopped only to show the tracer a signal: deliver it and go on.
-                    const bool signalStop = (status >> 16) == 0;
-                    ::ptrace(PTRACE_CONT, pid_t(pid), nullptr,
-                             reinterpret_cast<void *>(intptr_t(signalStop ? WSTOPSIG(status) : 0)));
-                } else {
-                    m_watched.removeAll(pid);
-                    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-                        bad << QStringLiteral("%1 was killed").arg(pid);
-                    else
-                        qInfo("renderer %lld ended: %s", pid, qPrintable(describeEnd(status)));
-                }
-            }
-            QCoreApplication::processEvents();
-            QThread::usleep(500);
-        }
+        // Those still watched at the end say what the wait came to.
+        (void)QTest::qWaitFor(
+            [&] {
+                takeNews(&bad);
+                return m_watched.isEmpty();
+            },
+            30000);
         for (qint64 pid : std::as_const(m_watched))
             bad << QStringLiteral("%1 never ended").arg(pid);
         return bad.join(QLatin1String(", "));
     }
 
 private:
+    // What the kernel has to tell of the renderers now, without waiting: a renderer
+    // stopped to show its tracer a signal gets it and goes on, one that ended is done
+    // with (in bad when it was killed or lost).
+    void takeNews(QStringList *bad)
+    {
+        for (qint64 pid : QList<qint64>(m_watched)) {
+            int status = 0;
+            const pid_t got = ::waitpid(pid_t(pid), &status, WNOHANG | __WALL);
+            if (got == 0)
+                continue;
+            if (got < 0) {
+                *bad << QStringLiteral("%1 lost: %2").arg(pid).arg(QString::fromLocal8Bit(strerror(errno)));
+                m_watched.removeAll(pid);
+            } else if (WIFSTOPPED(status)) {
+                const bool signalStop = (status >> 16) == 0;
+                ::ptrace(PTRACE_CONT, pid_t(pid), nullptr,
+                         reinterpret_cast<void *>(intptr_t(signalStop ? WSTOPSIG(status) : 0)));
+            } else {
+                m_watched.removeAll(pid);
+                if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                    *bad << QStringLiteral("%1 was killed").arg(pid);
+                else
+                    qInfo("renderer %lld ended: %s", pid, qPrintable(describeEnd(status)));
+            }
+        }
+    }
+
     QList<qint64> m_watched;
 };
 
@@ -898,10 +874,8 @@ private:
 // itself rather than at the end of the wait.
 void TestDesktopLife::pageWindowsRendererEndsByItself()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     openId(window.first(), QStringLiteral("_fixtures/newwindows-opener.html?"));
     // A click before the page has drawn is lost: click until the new window is asked for.
@@ -936,18 +910,14 @@ void TestDesktopLife::pageWindowsRendererEndsByItself()
 // closing one must neither wait for nor end the renderer the other still shows.
 void TestDesktopLife::sharedRendererOutlivesTheOtherWindow()
 {
-    QProcess *program = launch(QStringLiteral("--renderer-process-limit=1"));
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program, QStringLiteral("--renderer-process-limit=1"));
     QCOMPARE(first.size(), 1);
     openId(first.first(), QStringLiteral("shared"));
-    QProcess *second = launch();
-    QVERIFY(second);
-    const QStringList both = waitForWindows(program->processId(), 2);
-    QCOMPARE(both.size(), 2);
-    QVERIFY(finished(second, 20000));
-    const QString other = both.at(both.at(0) == first.first() ? 1 : 0);
+    QString other;
+    openSecondWindow(program, first.first(), &other);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(m_site.countTarget(QStringLiteral("/")), 2);
     const QList<qint64> renderers = renderersOf(program->processId());
     QCOMPARE(renderers.size(), 1);
@@ -970,20 +940,16 @@ void TestDesktopLife::sharedRendererOutlivesTheOtherWindow()
 // renderer is then ended all the same.
 void TestDesktopLife::stuckRendererHoldsUpNoOtherWindow()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList first = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList first = launchWithWindow(&program);
     QCOMPARE(first.size(), 1);
     QTRY_VERIFY(!renderersOf(program->processId()).isEmpty());
     const QList<qint64> closing = renderersOf(program->processId());
 
-    QProcess *second = launch();
-    QVERIFY(second);
-    const QStringList both = waitForWindows(program->processId(), 2);
-    QCOMPARE(both.size(), 2);
-    QVERIFY(finished(second, 20000));
-    const QString other = both.at(both.at(0) == first.first() ? 1 : 0);
+    QString other;
+    openSecondWindow(program, first.first(), &other);
+    if (QTest::currentTestFailed())
+        return;
     openId(other, QStringLiteral("_fixtures/keys-log.html?"));
     // A click before the page has drawn is lost: click and type until a key arrives.
     QVERIFY2(QTest::qWaitFor(
@@ -1029,15 +995,13 @@ void TestDesktopLife::stuckRendererHoldsUpNoOtherWindow()
 // exit code 0 and no engine process left behind.
 void TestDesktopLife::closingWithADownloadUnderWay()
 {
-    QProcess *program = launch();
-    QVERIFY(program);
-    QVERIFY(m_site.waitForTarget(QStringLiteral("/")));
-    const QStringList window = waitForWindows(program->processId(), 1);
+    QProcess *program = nullptr;
+    const QStringList window = launchWithWindow(&program);
     QCOMPARE(window.size(), 1);
     // Half of it comes at once, the rest never does.
     openId(window.first(), QStringLiteral("_download/stall?name=big.bin&bytes=4000000&"));
     // Under way once the engine has written some of it.
-    const QDir downloads(m_dir->filePath(QStringLiteral("home/Downloads")));
+    const QDir downloads(m_copy.filePath(QStringLiteral("home/Downloads")));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const QFileInfoList files = downloads.entryInfoList(QDir::Files | QDir::Hidden);

@@ -10,26 +10,18 @@
 #include "xtool.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <csignal>
-#include <memory>
 
 #ifndef ZENTROVA_BINARY
 #error ZENTROVA_BINARY must name the built program
 #endif
 
 namespace {
-
-// The program waits 2000 ms for a renderer before it ends it; the rest is the
-// program's own ending.
-constexpr qint64 closeWithStoppedRendererMs = 3000;
 
 // Every process below pid, the engine's helpers included.
 QList<qint64> descendants(qint64 pid)
@@ -102,8 +94,7 @@ private:
     Bounds stored() const;
 
     FakeTwitch m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_binary;
+    ProgramRun::Copy m_copy;
     QProcess m_program;
 };
 
@@ -116,29 +107,18 @@ void TestProgram::initTestCase()
 void TestProgram::init()
 {
     // The settings file lives beside the executable: each test runs its own copy.
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_binary = ProgramRun::copyInto(m_dir->path(), QStringLiteral(ZENTROVA_BINARY));
-    QVERIFY(!m_binary.isEmpty());
+    QVERIFY(m_copy.make(QStringLiteral(ZENTROVA_BINARY)));
     m_site.clear();
 }
 
 void TestProgram::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(5000);
-    }
+    ProgramRun::kill(&m_program);
 }
 
 void TestProgram::start()
 {
-    const QProcessEnvironment env = ProgramRun::environment(m_dir->filePath(QStringLiteral("home")),
-                                                            QString::fromUtf8(m_site.chromiumFlags()));
-    m_program.setProcessEnvironment(env);
-    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program.setStandardOutputFile(QProcess::nullDevice());
-    m_program.start(m_binary, {});
-    QVERIFY(m_program.waitForStarted(10000));
+    QVERIFY(m_copy.start(&m_program, m_copy.environment(QString::fromUtf8(m_site.chromiumFlags()))));
 }
 
 QString TestProgram::waitForWindow()
@@ -146,17 +126,9 @@ QString TestProgram::waitForWindow()
     QString id;
     const bool found = QTest::qWaitFor(
         [&] {
-            id = XTool::output(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--all"),
-                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                QString::number(m_program.processId()), QStringLiteral("--name"),
-                                QStringLiteral("^Zentrova$")})
-                     .section(QLatin1Char('\n'), 0, 0);
-            if (id.isEmpty())
-                return false;
-            // Close requests go through the window manager, which must be managing it.
-            const QString managed = XTool::output(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-            return managed.contains(QStringLiteral("0x%1 ").arg(id.toULongLong(), 8, 16, QLatin1Char('0')));
+            // Managed: close requests go through the window manager.
+            id = XTool::managedWindows(m_program.processId()).value(0);
+            return !id.isEmpty();
         },
         20000);
     return found ? id : QString();
@@ -166,9 +138,7 @@ void TestProgram::closeAndWait()
 {
     // A close request as the window manager's close button sends it.
     QVERIFY(XTool::succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}));
-    QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
+    ProgramRun::verifyEndsCleanly(&m_program);
 }
 
 // One plain run: the program starts, shows the home page and is closed again.
@@ -185,7 +155,7 @@ void TestProgram::startOnHomeAndClose()
 
 Bounds TestProgram::stored() const
 {
-    IniFile file(settingsPathFor(m_binary));
+    IniFile file(settingsPathFor(m_copy.binary()));
     QString error;
     if (!file.load(&error))
         qWarning("%s", qPrintable(error));
@@ -295,7 +265,8 @@ void TestProgram::loginSurvivesRestart()
 }
 
 // A renderer that no longer answers (stopped here) must not keep the program from
-// ending: it waits for the renderer a while, then ends it, and leaves nothing behind.
+// ending: it waits for the renderer a while, then ends it, saves, and leaves nothing
+// behind. How long the close takes is bench/bench.py's to measure.
 void TestProgram::stoppedRendererIsEnded()
 {
     start();
@@ -314,16 +285,12 @@ void TestProgram::stoppedRendererIsEnded()
     for (qint64 pid : stopped)
         QTRY_COMPARE(processState(pid), 'T');
 
-    QElapsedTimer sinceClose;
-    sinceClose.start();
-    QVERIFY(XTool::succeeds(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Zentrova")}));
-    QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
-    const qint64 took = sinceClose.elapsed();
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
-    qInfo("exited %lld ms after the close request", took);
-    QVERIFY2(took < closeWithStoppedRendererMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
+    closeAndWait();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(allEnded(tree), "an engine process outlived the program");
+    // The close saved as every close does: the window's bounds are in the new settings file.
+    QVERIFY2(stored().width > 0, "the program did not save its settings on the close");
 }
 
 void TestProgram::pageWindowsCloseWithTheProgram()

@@ -6,18 +6,15 @@
 #include "programrun.h"
 #include "settingspath.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSize>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 #include <unistd.h>
 
 #ifndef ZENTROVA_BINARY
@@ -128,8 +125,7 @@ private:
     QString storedValue(const QString &key) const;
 
     FakeTwitch m_site;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_binary;
+    ProgramRun::Copy m_copy;
     QProcess m_program;
 };
 
@@ -144,35 +140,25 @@ void TestWayland::initTestCase()
 void TestWayland::init()
 {
     // The settings file lives beside the executable: each test runs its own copy.
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_binary = ProgramRun::copyInto(m_dir->path(), QStringLiteral(ZENTROVA_BINARY));
-    QVERIFY(!m_binary.isEmpty());
+    QVERIFY(m_copy.make(QStringLiteral(ZENTROVA_BINARY)));
     m_site.clear();
 }
 
 void TestWayland::cleanup()
 {
-    if (m_program.state() != QProcess::NotRunning) {
-        m_program.kill();
-        m_program.waitForFinished(5000);
-    }
+    ProgramRun::kill(&m_program);
 }
 
 void TestWayland::start(const QByteArray &settings)
 {
-    QFile file(settingsPathFor(m_binary));
+    QFile file(settingsPathFor(m_copy.binary()));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(settings);
     file.close();
 
-    QProcessEnvironment env = ProgramRun::environment(m_dir->filePath(QStringLiteral("home")),
-                                                      QString::fromUtf8(m_site.chromiumFlags()));
+    QProcessEnvironment env = m_copy.environment(QString::fromUtf8(m_site.chromiumFlags()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    m_program.setProcessEnvironment(env);
-    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_program.setStandardOutputFile(QProcess::nullDevice());
-    m_program.start(m_binary, {});
-    QVERIFY(m_program.waitForStarted(10000));
+    QVERIFY(m_copy.start(&m_program, env));
 }
 
 SwayWindow TestWayland::waitForMainWindow()
@@ -191,14 +177,12 @@ void TestWayland::closeAndWait()
 {
     // As the compositor's own close key sends it.
     QVERIFY(sway(QStringLiteral("[pid=%1] kill").arg(m_program.processId())));
-    QVERIFY2(m_program.waitForFinished(20000), "the program did not exit after a close request");
-    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_program.exitCode(), 0);
+    ProgramRun::verifyEndsCleanly(&m_program);
 }
 
 QString TestWayland::storedValue(const QString &key) const
 {
-    IniFile file(settingsPathFor(m_binary));
+    IniFile file(settingsPathFor(m_copy.binary()));
     QString error;
     if (!file.load(&error))
         qWarning("%s", qPrintable(error));

@@ -64,6 +64,7 @@ private slots:
     void openRules();
     void enterOpensAndIsSwallowed();
     void completionKeepsTypedCase();
+    void clickingOpenKeepsTypedCase();
     void acceleratorsOpenAndGoBack();
     void opensBeforeReadyShowTheLastOne();
     void backBeforeReadyDoesNothing();
@@ -227,6 +228,25 @@ void TestMainWindow::completionKeepsTypedCase()
     QVERIFY(m_site->waitForTarget(clips(u"abCdef"_s)));
     QCOMPARE(historyItems(*w), QStringList({u"ABCdef"_s, u"abCdef"_s}));
     QVERIFY(!m_site->hasTarget(clips(u"ABCdef"_s)));
+}
+
+// A click on Open takes the focus from the entry box: the combo box must not then put a
+// history entry that differs only in case in place of the typed ID.
+void TestMainWindow::clickingOpenKeepsTypedCase()
+{
+    Tmain *w = openWindow({u"ABC"_s});
+    QVERIFY2(w, notActive);
+    QVERIFY(m_site->waitForTarget(home));
+    type(QStringLiteral("abc"));
+    QCOMPARE(w->twlist->currentText(), QStringLiteral("abc"));
+    QVERIFY(w->twlist->hasFocus());
+
+    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QVERIFY2(w->Button1->hasFocus(), "the click left the focus in the entry box");
+    QCOMPARE(w->twlist->currentText(), QStringLiteral("abc"));
+    QCOMPARE(historyItems(*w), QStringList({u"ABC"_s, u"abc"_s}));
+    QVERIFY(m_site->waitForTarget(clips(u"abc"_s)));
+    QVERIFY(!m_site->hasTarget(clips(u"ABC"_s)));
 }
 
 void TestMainWindow::acceleratorsOpenAndGoBack()

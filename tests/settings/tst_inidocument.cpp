@@ -1,7 +1,6 @@
 #include "historyvalue.h"
 #include "inidocument.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +43,7 @@ private slots:
     void rewrite();
     void sectionsInFileOrder();
     void writeIntegerReadsBack();
-    void largeHistoryIsFast();
+    void largeHistoryRoundTrips();
 };
 
 void TestIniDocument::readString_data()
@@ -326,26 +325,20 @@ void TestIniDocument::writeIntegerReadsBack()
     QCOMPARE(doc.toText(), QStringLiteral("[Form]\r\nTop=-2147483648\r\n\r\n"));
 }
 
-void TestIniDocument::largeHistoryIsFast()
+// A history no user types by hand comes back whole. How fast it loads and saves is
+// bench/history.sh's to measure (a quadratic slip shows there), not a clock's here.
+void TestIniDocument::largeHistoryRoundTrips()
 {
     QStringList ids;
     for (int i = 0; i < 100000; ++i)
         ids << QStringLiteral("channel_name_%1").arg(i);
 
-    QElapsedTimer timer;
-    timer.start();
     IniDocument doc;
     doc.writeString(QStringLiteral("Items"), QStringLiteral("Name"), encodeHistory(ids));
-    const QString text = doc.toText();
-    const IniDocument reread = IniDocument::parse(text);
+    const IniDocument reread = IniDocument::parse(doc.toText());
     const QStringList back =
         decodeHistory(reread.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()));
-    const qint64 ms = timer.elapsed();
     QCOMPARE(back, ids);
-    qInfo("100,000 IDs (%lld characters) written, parsed and split in %lld ms",
-          static_cast<long long>(text.size()), static_cast<long long>(ms));
-    // Generous: only a quadratic slip should come near it, even in a debug build.
-    QVERIFY2(ms < 2000, qPrintable(QStringLiteral("took %1 ms").arg(ms)));
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)

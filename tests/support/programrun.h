@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -41,6 +46,60 @@ inline QProcessEnvironment environment(const QString &home, const QString &engin
     if (!keepSandbox && ::geteuid() == 0)
         env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     return env;
+}
+
+// A test's own copy of the program, in a folder of its own with a private home there,
+// and its starts: each test case makes one afresh.
+class Copy
+{
+public:
+    // False when the copy failed.
+    bool make(const QString &built)
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_binary = copyInto(m_dir->path(), built);
+        return !m_binary.isEmpty();
+    }
+    QString binary() const { return m_binary; }
+    // A file or folder in the copy's folder: "home" is its home.
+    QString filePath(const QString &name) const { return m_dir->filePath(name); }
+    QProcessEnvironment environment(const QString &engineFlags) const
+    {
+        return ProgramRun::environment(filePath(QStringLiteral("home")), engineFlags);
+    }
+
+    // Starts the copy in process, its errors on the test's and its output dropped;
+    // false when it did not start.
+    bool start(QProcess *process, const QProcessEnvironment &env) const
+    {
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(m_binary, {});
+        return process->waitForStarted(10000);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_binary;
+};
+
+// Ends a start the test left running.
+inline void kill(QProcess *process)
+{
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+}
+
+// After a close request: the program ends by itself, normally and with code 0.
+inline void verifyEndsCleanly(QProcess *process)
+{
+    QVERIFY2(process->state() == QProcess::NotRunning || process->waitForFinished(20000),
+             "the program did not exit after a close request");
+    QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process->exitCode(), 0);
 }
 
 } // namespace ProgramRun
