@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -216,13 +217,16 @@ void TestUnsafeConnection::failedPartsGoWithTheNextLoad()
     const QUrl picture(QStringLiteral("https://self-signed.test/picture.png"));
     const QUrl frame(QStringLiteral("https://expired.test/frame"));
     const CertificateRefusal *refusals = static_cast<BrowserPage *>(browser()->page())->certificates();
+    QSignalSpy loaded(browser()->page(), &QWebEnginePage::loadFinished);
     browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/mixed")));
-    ZTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("mixed page"), 20000);
     // What the engine said of the image and the frame is there for the notice.
-    ZTRY_VERIFY_WITH_TIMEOUT(!refusals->descriptionOf(picture).isEmpty(), 20000);
-    ZTRY_VERIFY_WITH_TIMEOUT(!refusals->descriptionOf(frame).isEmpty(), 20000);
+    ZTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QCOMPARE(title(), QStringLiteral("mixed page"));
+    QVERIFY(!refusals->descriptionOf(picture).isEmpty());
+    QVERIFY(!refusals->descriptionOf(frame).isEmpty());
 
-    // The next page starts with none of it.
+    // The next load starts with none of it. (One asked for while another is still
+    // under way is the same load to the engine, and starts nothing.)
     browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/next")));
     ZTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
     QCOMPARE(refusals->descriptionOf(picture), QString());
