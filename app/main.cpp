@@ -8,6 +8,7 @@
 #include "mainwindows.h"
 #include "processreaper.h"
 #include "programinstance.h"
+#include "rendererreaper.h"
 #include "startupguard.h"
 #include "startupstate.h"
 #include "terminationsignals.h"
@@ -55,8 +56,9 @@ int main(int argc, char *argv[])
         {
             // The engine starts when the first page needs it, after the window is up.
             BrowserProfile profile;
+            RendererReaper renderers;
             {
-                MainWindows windows(&profile);
+                MainWindows windows(&profile, &renderers);
                 QObject::connect(&instance, &ProgramInstance::windowRequested, &windows,
                                  &MainWindows::openAnother);
                 QObject::connect(&endRequests, &TerminationSignals::received, &windows,
@@ -70,7 +72,7 @@ int main(int argc, char *argv[])
                 instance.stopListening();
             }
             // The engine finishes with the profile before the application object goes.
-            EngineSettle::settle(&profile);
+            EngineSettle::settle(&renderers, &profile);
         }
         profileLock = instance.takeLock();
     } catch (const std::exception &e) {

@@ -11,9 +11,10 @@ namespace {
 constexpr int cascadeStep = 32;
 } // namespace
 
-MainWindows::MainWindows(BrowserProfile *profile, QObject *parent)
+MainWindows::MainWindows(BrowserProfile *profile, RendererReaper *renderers, QObject *parent)
     : QObject(parent),
-      m_profile(profile)
+      m_profile(profile),
+      m_renderers(renderers)
 { }
 
 MainWindows::~MainWindows()
@@ -35,7 +36,7 @@ QList<Tmain *> MainWindows::windows() const
 Tmain *MainWindows::create()
 {
     m_windows.removeAll(nullptr);
-    auto *window = new Tmain(m_profile, &m_history);
+    auto *window = new Tmain(m_profile, m_renderers, &m_history);
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_windows.append(window);
     return window;

@@ -9,6 +9,7 @@
 
 class BrowserProfile;
 class QSessionManager;
+class RendererReaper;
 class Tmain;
 
 // The program's main windows, all on the one browser profile. The first opens as the
@@ -19,7 +20,7 @@ class MainWindows : public QObject
     Q_OBJECT
 
 public:
-    explicit MainWindows(BrowserProfile *profile, QObject *parent = nullptr);
+    MainWindows(BrowserProfile *profile, RendererReaper *renderers, QObject *parent = nullptr);
     ~MainWindows() override;
 
     Tmain *openFirst(LaunchShow how);
@@ -38,6 +39,7 @@ private:
     Tmain *create();
 
     BrowserProfile *m_profile;
+    RendererReaper *m_renderers;
     HistoryChanges m_history;
     QList<QPointer<Tmain>> m_windows;
 };

@@ -64,9 +64,5 @@ bool ZentrovaApplication::notify(QObject *receiver, QEvent *event)
 
 void ZentrovaApplication::showException(const QString &message)
 {
-    if (m_report) {
-        m_report(message);
-        return;
-    }
     QMessageBox::critical(activeWindow(), applicationName(), message);
 }

@@ -1,6 +1,7 @@
 #include "browserpage.h"
 
 #include "browserprofile.h"
+#include "certificaterefusal.h"
 #include "pagedialogs.h"
 #include "permissionrequests.h"
 
@@ -10,7 +11,8 @@
 BrowserPage::BrowserPage(BrowserProfile *profile, QObject *parent)
     : QWebEnginePage(profile->engineProfile(), parent),
       m_permissions(new PermissionRequests(this, profile->permissions())),
-      m_dialogs(new PageDialogs(this))
+      m_dialogs(new PageDialogs(this)),
+      m_certificates(new CertificateRefusal(this))
 {
     // Off by default: a player's fullscreen button would only get an error.
     settings()->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
@@ -20,7 +22,7 @@ BrowserPage::BrowserPage(BrowserProfile *profile, QObject *parent)
             [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
                 m_dialogs->proxySignIn(authenticator, proxyHost);
             });
-    profile->track(this);
+    connect(this, &QWebEnginePage::certificateError, m_certificates, &CertificateRefusal::refuse);
 }
 
 // The engine's own dialogs have English titles with the page's whole address.

@@ -3,6 +3,7 @@
 #include <QWebEnginePage>
 
 class BrowserProfile;
+class CertificateRefusal;
 class PageDialogs;
 class PermissionRequests;
 
@@ -17,6 +18,7 @@ public:
 
     PermissionRequests *permissions() const { return m_permissions; }
     PageDialogs *dialogs() const { return m_dialogs; }
+    CertificateRefusal *certificates() const { return m_certificates; }
 
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
@@ -27,4 +29,5 @@ protected:
 private:
     PermissionRequests *m_permissions;
     PageDialogs *m_dialogs;
+    CertificateRefusal *m_certificates;
 };

@@ -41,7 +41,7 @@ BrowserPane::BrowserPane(BrowserProfile *profile, QWidget *parent)
     m_fullScreen = new FullScreenMode(m_page, this);
     new LinkBubble(m_page, m_view);
     new CrashNotice(m_page, m_view);
-    new UnsafeConnectionNotice(m_page, m_view);
+    new UnsafeConnectionNotice(m_page, m_page->certificates(), m_view);
     m_contextMenu = new PageContextMenu(m_view);
     m_printer = new PagePrinter(m_view, this);
     // A page's own window.print() and the context menu ask for the same dialog as the key.

@@ -1,6 +1,7 @@
 #include "enginesettle.h"
 
 #include "browserprofile.h"
+#include "rendererreaper.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -35,20 +36,21 @@ void runUntilIdle(const QDeadlineTimer &deadline)
 }
 } // namespace
 
-void settle(BrowserProfile *profile)
+void settle(RendererReaper *renderers, BrowserProfile *profile)
 {
     if (!QCoreApplication::instance())
         return;
     const QDeadlineTimer deadline(safetyMs);
     deleteWhatWaits();
-    if (profile) {
+    if (renderers && !renderers->isIdle()) {
         QEventLoop loop;
-        QObject::connect(profile, &BrowserProfile::released, &loop, &QEventLoop::quit);
+        QObject::connect(renderers, &RendererReaper::idle, &loop, &QEventLoop::quit);
         QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
-        profile->release();
-        if (!profile->isReleased())
-            loop.exec();
+        loop.exec();
     }
+    // An engine that never let its pages go keeps the profile until the profile goes.
+    if (profile && (!renderers || renderers->isIdle()))
+        profile->release();
     runUntilIdle(deadline);
 }
 

@@ -4,12 +4,14 @@
 #include "browserpane.h"
 #include "pagecontextmenu.h"
 #include "pagewindow.h"
+#include "rendererreaper.h"
 
 #include <QWebEngineNewWindowRequest>
 
-PageWindows::PageWindows(BrowserProfile *profile, QObject *parent)
+PageWindows::PageWindows(BrowserProfile *profile, RendererReaper *renderers, QObject *parent)
     : QObject(parent),
-      m_profile(profile)
+      m_profile(profile),
+      m_renderers(renderers)
 { }
 
 PageWindows::~PageWindows()
@@ -63,6 +65,7 @@ PageWindow *PageWindows::newWindow()
 {
     m_windows.removeAll(nullptr);
     auto *window = new PageWindow(m_profile);
+    m_renderers->track(window->pane()->page());
     m_windows.append(window);
     watch(window->pane());
     return window;

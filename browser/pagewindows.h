@@ -10,6 +10,7 @@ class PageWindow;
 class QUrl;
 class QWebEngineNewWindowRequest;
 class QWebEnginePage;
+class RendererReaper;
 
 // Opens the windows that pages ask for (target=_blank, window.open, middle-click, the
 // context menu). Each browser host has its own: the windows belong to the host whose
@@ -19,7 +20,7 @@ class PageWindows : public QObject
     Q_OBJECT
 
 public:
-    PageWindows(BrowserProfile *profile, QObject *parent = nullptr);
+    PageWindows(BrowserProfile *profile, RendererReaper *renderers, QObject *parent = nullptr);
     ~PageWindows() override;
 
     // Pages shown in the pane may open windows from now on.
@@ -39,5 +40,6 @@ private:
     void open(const QUrl &url, BrowserPane *opener);
 
     BrowserProfile *m_profile;
+    RendererReaper *m_renderers;
     QList<QPointer<PageWindow>> m_windows;
 };

@@ -7,6 +7,7 @@
 #include "downloads.h"
 #include "fullscreenmode.h"
 #include "pagewindows.h"
+#include "rendererreaper.h"
 #include "renderpath.h"
 #include "screengeometry.h"
 #include "windowonscreen.h"
@@ -28,10 +29,11 @@ bool isBlank(const QString &address)
 }
 } // namespace
 
-TEdgeBrowser::TEdgeBrowser(BrowserProfile *profile, QWidget *parent)
+TEdgeBrowser::TEdgeBrowser(BrowserProfile *profile, RendererReaper *renderers, QWidget *parent)
     : QWidget(parent),
       m_profile(profile),
-      m_windows(new PageWindows(profile, this))
+      m_renderers(renderers),
+      m_windows(new PageWindows(profile, renderers, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +69,7 @@ void TEdgeBrowser::finishCreation()
     if (m_state != State::Creating)
         return;
     m_pane = new BrowserPane(m_profile, this);
+    m_renderers->track(m_pane->page());
     layout()->addWidget(m_pane);
     m_downloads = new DownloadBar(this);
     layout()->addWidget(m_downloads);
@@ -140,7 +143,7 @@ void TEdgeBrowser::releaseEngine()
     if (m_pane) {
         QList<QWebEnginePage *> pages {m_pane->page()};
         pages += m_windows->pages();
-        m_profile->releasePages(pages, [this] {
+        m_renderers->releasePages(pages, [this] {
             m_windows->closeAll();
             delete m_downloads;
             m_downloads = nullptr;

@@ -9,6 +9,7 @@ class BrowserProfile;
 class DownloadBar;
 class PageWindow;
 class PageWindows;
+class RendererReaper;
 class QWebEnginePage;
 
 // The embedded browser: a page view over the program's browser profile that is created
@@ -23,8 +24,8 @@ class TEdgeBrowser : public QWidget
 public:
     enum class State { NotCreated, Creating, Ready };
 
-    // The profile must outlive the browser.
-    explicit TEdgeBrowser(BrowserProfile *profile, QWidget *parent = nullptr);
+    // The profile and the reaper of its renderers must outlive the browser.
+    explicit TEdgeBrowser(BrowserProfile *profile, RendererReaper *renderers, QWidget *parent = nullptr);
     ~TEdgeBrowser() override;
 
     // Returns at once; the browser becomes ready later, from the event loop, once its
@@ -39,7 +40,6 @@ public:
     void CloseBrowserProcess();
 
     State state() const { return m_state; }
-    QString heldAddress() const { return m_held; }
     QWebEnginePage *page() const;
     // The page's area once the browser is ready; null before.
     BrowserPane *pane() const { return m_pane; }
@@ -64,6 +64,7 @@ private:
     void releaseEngine();
 
     BrowserProfile *m_profile;
+    RendererReaper *m_renderers;
     PageWindows *m_windows;
     State m_state = State::NotCreated;
     QString m_held;

@@ -35,8 +35,6 @@ public:
     // Removes what a failed or cancelled download left and frees its names.
     void abandon(const Reservation &reservation);
 
-    bool isReserved(const QString &name) const { return m_reserved.contains(name); }
-
 private:
     bool taken(const QString &name) const;
 

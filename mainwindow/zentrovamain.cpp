@@ -34,18 +34,18 @@ constexpr int backButtonWidth = 75;
 constexpr int buttonHeight = 24;
 } // namespace
 
-Tmain::Tmain(BrowserProfile *profile, HistoryChanges *history, QWidget *parent)
+Tmain::Tmain(BrowserProfile *profile, RendererReaper *renderers, HistoryChanges *history, QWidget *parent)
     : QWidget(parent),
       m_ownHistory(history ? nullptr : std::make_unique<HistoryChanges>()),
       m_history(history ? history : m_ownHistory.get())
 {
-    buildControls(profile);
+    buildControls(profile, renderers);
     FormCreate(this);
 }
 
 Tmain::~Tmain() = default;
 
-void Tmain::buildControls(BrowserProfile *profile)
+void Tmain::buildControls(BrowserProfile *profile, RendererReaper *renderers)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Zentrova"));
@@ -104,7 +104,7 @@ void Tmain::buildControls(BrowserProfile *profile)
     row->addPinnedWidget(Button1);
     row->addPinnedWidget(Button2);
 
-    twview = new TEdgeBrowser(profile, this);
+    twview = new TEdgeBrowser(profile, renderers, this);
     twview->setObjectName(QStringLiteral("twview"));
 
     auto *column = new QVBoxLayout(this);

@@ -8,6 +8,7 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 class BrowserProfile;
+class RendererReaper;
 class HistoryChanges;
 class QStringListModel;
 class TEdgeBrowser;
@@ -20,10 +21,12 @@ class Tmain : public QWidget
     Q_OBJECT
 
 public:
-    // The profile is the program's browser profile, and `history` what the program's
-    // windows did to the ID history; every main window shares both, which must outlive
-    // it. Without `history` the window keeps its own.
-    explicit Tmain(BrowserProfile *profile, HistoryChanges *history = nullptr, QWidget *parent = nullptr);
+    // The profile is the program's browser profile, `renderers` the reaper of its
+    // renderers, and `history` what the program's windows did to the ID history; every
+    // main window shares them, and they must outlive it. Without `history` the window
+    // keeps its own.
+    explicit Tmain(BrowserProfile *profile, RendererReaper *renderers, HistoryChanges *history = nullptr,
+                   QWidget *parent = nullptr);
     ~Tmain() override;
 
     QGroupBox *GroupBox1;
@@ -58,7 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildControls(BrowserProfile *profile);
+    void buildControls(BrowserProfile *profile, RendererReaper *renderers);
     QStringListModel *historyModel() const;
 
     QString pris;

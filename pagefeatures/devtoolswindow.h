@@ -20,8 +20,6 @@ public:
     // The keys that open the tools from a page's window and close them from their own.
     static QList<QKeySequence> keys();
 
-    QWebEnginePage *toolsPage() const { return m_page; }
-
 private:
     void updateTitle();
 

@@ -110,11 +110,6 @@ void FindBar::dismiss()
         view->setFocus(Qt::OtherFocusReason);
 }
 
-QString FindBar::countText() const
-{
-    return m_count->text();
-}
-
 void FindBar::find(bool backward)
 {
     const QString text = m_field->text();

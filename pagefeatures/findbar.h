@@ -24,7 +24,6 @@ public:
     void dismiss();
 
     QLineEdit *field() const { return m_field; }
-    QString countText() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -32,9 +32,6 @@ public:
     void signIn(const QUrl &url, QAuthenticator *authenticator);
     void proxySignIn(QAuthenticator *authenticator, const QString &proxyHost);
 
-    // True while the user has told this page to show no more dialogs.
-    bool isBlocked() const { return m_blocked; }
-
 private:
     enum class Kind { Alert, Confirm, Prompt, Leave };
 

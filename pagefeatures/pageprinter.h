@@ -27,7 +27,6 @@ public:
 
     // The open print dialog, if any.
     QPrintDialog *dialog() const;
-    bool isPrinting() const { return m_printing; }
 
 signals:
     void finished(bool success);

@@ -1,5 +1,6 @@
 #include "unsafeconnectionnotice.h"
 
+#include "certificaterefusal.h"
 #include "pagetexts.h"
 
 #include <QLabel>
@@ -25,9 +26,11 @@ UnsafeConnectionNotice::Problem UnsafeConnectionNotice::problemOf(int errorCode)
     }
 }
 
-UnsafeConnectionNotice::UnsafeConnectionNotice(QWebEnginePage *page, QWidget *view)
+UnsafeConnectionNotice::UnsafeConnectionNotice(QWebEnginePage *page, const CertificateRefusal *refusals,
+                                               QWidget *view)
     : PageNotice(PageTexts::Unsafe::heading(), view),
       m_page(page),
+      m_refusals(refusals),
       m_explanation(addLine()),
       m_reason(addLine())
 {
@@ -37,19 +40,9 @@ UnsafeConnectionNotice::UnsafeConnectionNotice(QWebEnginePage *page, QWidget *vi
     QPushButton *retry = addButton(PageTexts::Unsafe::retry(), PageTexts::Unsafe::retryName());
     retry->setObjectName(QStringLiteral("unsafeRetry"));
 
-    connect(page, &QWebEnginePage::certificateError, this, &UnsafeConnectionNotice::certificateFailed);
     connect(page, &QWebEnginePage::loadingChanged, this, &UnsafeConnectionNotice::loadingChanged);
     connect(m_back, &QPushButton::clicked, page, [page] { page->triggerAction(QWebEnginePage::Back); });
     connect(retry, &QPushButton::clicked, page, [page] { page->triggerAction(QWebEnginePage::Reload); });
-}
-
-void UnsafeConnectionNotice::certificateFailed(const QWebEngineCertificateError &error)
-{
-    m_descriptions.insert(error.url(), error.description());
-    // Said outright rather than left to the engine's default: no page is shown over a
-    // certificate that failed, for the page itself or any part of it.
-    QWebEngineCertificateError refused = error;
-    refused.rejectCertificate();
 }
 
 // Only the page's own load reports here, so a part of the page that failed never
@@ -64,7 +57,7 @@ void UnsafeConnectionNotice::loadingChanged(const QWebEngineLoadingInfo &info)
         info.errorDomain() != QWebEngineLoadingInfo::CertificateErrorDomain)
         return;
 
-    QString description = m_descriptions.take(info.url());
+    QString description = m_refusals->descriptionOf(info.url());
     if (description.isEmpty())
         description = info.errorString();
     showFor(info.url().host(), info.errorCode(), description);

@@ -66,14 +66,6 @@ ProcessWatch::~ProcessWatch()
     }
 }
 
-QList<qint64> ProcessWatch::running() const
-{
-    QList<qint64> pids;
-    for (const Watched &watched : m_watched)
-        pids.append(watched.pid);
-    return pids;
-}
-
 void ProcessWatch::gone(qint64 pid)
 {
     const auto found = std::find_if(m_watched.begin(), m_watched.end(),
@@ -101,10 +93,10 @@ void ProcessWatch::poll()
 
 void ProcessWatch::deadlineReached()
 {
-    if (m_ended == 0 && !m_watched.isEmpty()) {
+    if (!m_endedAtDeadline && !m_watched.isEmpty()) {
         for (const Watched &watched : std::as_const(m_watched))
             ProcessReaper::terminate(watched.pid);
-        m_ended = int(m_watched.size());
+        m_endedAtDeadline = true;
         m_deadline->start(afterEndingMs);
         return;
     }

@@ -27,12 +27,6 @@ public:
     ProcessWatch(const QList<qint64> &pids, int deadlineMs, QObject *parent = nullptr);
     ~ProcessWatch() override;
 
-    bool isDone() const { return m_done; }
-    // The processes still being waited for.
-    QList<qint64> running() const;
-    // How many had to be ended at the deadline.
-    int ended() const { return m_ended; }
-
 signals:
     void allEnded();
 
@@ -55,6 +49,6 @@ private:
     QList<Watched> m_watched;
     QTimer *m_poll = nullptr;
     QTimer *m_deadline = nullptr;
-    int m_ended = 0;
+    bool m_endedAtDeadline = false;
     bool m_done = false;
 };

@@ -193,15 +193,6 @@ QString IniDocument::readString(const QString &section, const QString &key, cons
     return entry ? entry->value() : def;
 }
 
-int IniDocument::readInteger(const QString &section, const QString &key, int def) const
-{
-    const Entry *entry = findEntry(section, key);
-    int value = 0;
-    if (entry && parseIniInteger(QStringView(entry->line).sliced(entry->keyLength + 1), &value))
-        return value;
-    return def;
-}
-
 void IniDocument::writeString(const QString &section, const QString &key, const QString &value)
 {
     const QString sectionName = singleLine(section);
@@ -223,15 +214,6 @@ void IniDocument::writeString(const QString &section, const QString &key, const 
 void IniDocument::writeInteger(const QString &section, const QString &key, int value)
 {
     writeString(section, key, QString::number(value));
-}
-
-QStringList IniDocument::sections() const
-{
-    QStringList names;
-    names.reserve(m_sections.size());
-    for (const Section &s : m_sections)
-        names.append(s.name);
-    return names;
 }
 
 const IniDocument::Entry *IniDocument::findEntry(const QString &section, const QString &key) const

@@ -18,15 +18,12 @@ public:
 
     // Section and key names match regardless of case; the first matching key wins.
     QString readString(const QString &section, const QString &key, const QString &def) const;
-    int readInteger(const QString &section, const QString &key, int def) const;
 
     // Replaces the first matching key in place (taking this spelling of the key),
     // or appends it to its section, or appends a new section.
     // A line break in a name or value becomes a space: a value can't span lines.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
-
-    QStringList sections() const;
 
 private:
     // Held as the line that gets written, "key=value" or a bare line, which

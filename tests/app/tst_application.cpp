@@ -3,11 +3,34 @@
 #include "eventwait.h"
 #include "zentrovaapplication.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
+
+namespace {
+// Reads each message box as it shows and closes it, as the user would.
+class MessageBoxReader : public QObject
+{
+public:
+    QStringList titles;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show) {
+            titles << box->windowTitle();
+            texts << box->text();
+            QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
+        }
+        return false;
+    }
+};
+} // namespace
 
 class TestApplication : public QObject
 {
@@ -19,9 +42,8 @@ private slots:
 
 void TestApplication::handlerExceptionIsReportedAndLoopGoesOn()
 {
-    auto *app = static_cast<ZentrovaApplication *>(QCoreApplication::instance());
-    QStringList reports;
-    app->setErrorReport([&](const QString &message) { reports << message; });
+    MessageBoxReader reports;
+    qApp->installEventFilter(&reports);
 
     QPushButton failing(QStringLiteral("fail"));
     int clicks = 0;
@@ -33,7 +55,8 @@ void TestApplication::handlerExceptionIsReportedAndLoopGoesOn()
     QVERIFY(EventWait::windowExposed(&failing));
 
     QTest::mouseClick(&failing, Qt::LeftButton);
-    QCOMPARE(reports, QStringList {QStringLiteral("Failed to create Edge browser control")});
+    QCOMPARE(reports.texts, QStringList {QStringLiteral("Failed to create Edge browser control")});
+    QCOMPARE(reports.titles, QStringList {QStringLiteral("Zentrova")});
 
     // The loop still delivers events, and the same handler can fail again.
     bool timerRan = false;
@@ -41,7 +64,8 @@ void TestApplication::handlerExceptionIsReportedAndLoopGoesOn()
     QTRY_VERIFY(timerRan);
     QTest::mouseClick(&failing, Qt::LeftButton);
     QCOMPARE(clicks, 2);
-    QCOMPARE(reports.size(), 2);
+    QCOMPARE(reports.texts.size(), 2);
+    qApp->removeEventFilter(&reports);
 }
 
 int main(int argc, char *argv[])

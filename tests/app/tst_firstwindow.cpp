@@ -10,24 +10,36 @@
 #include "zentrovamain.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <QWindow>
 
 namespace {
 
-// Notes which of the window's parts have been painted, and when the entry first gets
-// the focus, as the events arrive.
+// Notes which of the window's parts have been painted, when the entry first gets the
+// focus, and when the browser profile gains its first part after that (the engine's
+// profile, as it is made: which one it is can only be told once it is whole), as the
+// events arrive.
 class FirstEvents : public QObject
 {
 public:
     QSet<QString> painted;
     std::function<void()> onEntryFocused;
+    QObject *profile = nullptr;
+    QPointer<QObject> profilePart;
+    std::function<void()> onProfilePart;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ChildAdded && watched == profile && onProfilePart) {
+            profilePart = static_cast<QChildEvent *>(event)->child();
+            std::exchange(onProfilePart, nullptr)();
+        }
         if (event->type() == QEvent::Paint && !watched->objectName().isEmpty())
             painted.insert(watched->objectName());
         if (event->type() == QEvent::FocusIn && watched->objectName() == QLatin1String("twlist") &&
@@ -58,10 +70,12 @@ private:
 void TestFirstWindow::windowComesBeforeTheEngine()
 {
     BrowserProfile *profile = engineTestProfile();
-    QVERIFY(!profile->hasEngine());
+    const auto hasEngine = [profile] { return profile->findChild<QWebEngineProfile *>() != nullptr; };
+    QVERIFY(!hasEngine());
     FirstEvents events;
+    events.profile = profile;
     qApp->installEventFilter(&events);
-    MainWindows windows(profile);
+    MainWindows windows(profile, engineTestReaper());
 
     struct AtEngine {
         bool seen = false;
@@ -70,17 +84,17 @@ void TestFirstWindow::windowComesBeforeTheEngine()
         QSet<QString> painted;
     } atEngine;
     Tmain *window = nullptr;
-    connect(profile, &BrowserProfile::engineCreated, this, [&] {
+    events.onProfilePart = [&] {
         atEngine.seen = true;
         atEngine.exposed = window && window->windowHandle() && window->windowHandle()->isExposed();
         atEngine.focus = QApplication::focusWidget();
         atEngine.painted = events.painted;
-    });
+    };
     // The user types an ID and presses Enter the moment the entry has the focus.
     bool typedBeforeEngine = false;
     events.onEntryFocused = [&] {
         QTimer::singleShot(0, this, [&] {
-            typedBeforeEngine = !profile->hasEngine();
+            typedBeforeEngine = !hasEngine();
             QTest::keyClicks(window->twlist, QStringLiteral("early"));
             QTest::keyClick(window->twlist, Qt::Key_Return);
         });
@@ -92,6 +106,8 @@ void TestFirstWindow::windowComesBeforeTheEngine()
     qApp->removeEventFilter(&events);
 
     QVERIFY2(atEngine.seen, "the engine's profile was never made");
+    QVERIFY2(qobject_cast<QWebEngineProfile *>(events.profilePart),
+             "the browser profile's first new part was not the engine's profile");
     QVERIFY2(atEngine.exposed, "the engine started before the window was on screen");
     QVERIFY2(atEngine.focus == window->twlist, "the engine started before the entry had the focus");
     for (const char *part : {"GroupBox1", "twlist", "Button1", "Button2", "twview"}) {

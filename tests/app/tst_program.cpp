@@ -1,6 +1,7 @@
 // The real program, started as a user would, on a private X server with a window
 // manager, against a fake Twitch on loopback.
 #include "faketwitch.h"
+#include "formsettings.h"
 #include "inifile.h"
 #include "processreaper.h"
 #include "processtable.h"
@@ -159,12 +160,14 @@ Bounds TestProgram::stored() const
     QString error;
     if (!file.load(&error))
         qWarning("%s", qPrintable(error));
-    const IniDocument &ini = file.document();
-    return {ini.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), -1),
-            ini.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), -1),
-            ini.readInteger(QStringLiteral("Form"), QStringLiteral("Width"), -1),
-            ini.readInteger(QStringLiteral("Form"), QStringLiteral("Height"), -1),
-            ini.readString(QStringLiteral("Items"), QStringLiteral("Name"), QStringLiteral("(none)"))};
+    // The bounds as the next run reads them; the history as the file has it.
+    FormSettings settings;
+    if (!loadFormSettings(file.fileName(), &settings, &error))
+        qWarning("%s", qPrintable(error));
+    const StoredBounds &b = settings.bounds;
+    return {b.top.value_or(-1), b.left.value_or(-1), b.width.value_or(-1), b.height.value_or(-1),
+            file.document().readString(QStringLiteral("Items"), QStringLiteral("Name"),
+                                       QStringLiteral("(none)"))};
 }
 
 void TestProgram::startsOnHomeAndClosesCleanly()

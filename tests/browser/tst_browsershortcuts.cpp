@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -31,6 +32,12 @@ const QString site = QStringLiteral("https://www.twitch.tv");
 QString fixture(const QString &name)
 {
     return QStringLiteral("/_fixtures/") + name;
+}
+
+// What the find bar says of the matches.
+QString countShown(const FindBar *bar)
+{
+    return bar->findChild<QLabel *>(QStringLiteral("findCount"))->text();
 }
 
 bool near(double a, double b)
@@ -79,7 +86,7 @@ private:
 void TestBrowserShortcuts::init()
 {
     m_site->clear();
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     m_window->show();
     QVERIFY2(EventWait::windowActive(m_window.get()), "the window did not become active");
     m_window->browser->CreateWebView();
@@ -248,24 +255,24 @@ void TestBrowserShortcuts::findBar()
     QVERIFY(bar->isVisible());
     ZTRY_VERIFY(bar->field()->hasFocus());
     QTest::keyClicks(bar->field(), QStringLiteral("apple"));
-    ZTRY_COMPARE_WITH_TIMEOUT(bar->countText(), QStringLiteral("1/5件"), 10000);
+    ZTRY_COMPARE_WITH_TIMEOUT(countShown(bar), QStringLiteral("1/5件"), 10000);
     press(Qt::Key_Return);
-    ZTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
+    ZTRY_COMPARE(countShown(bar), QStringLiteral("2/5件"));
     press(Qt::Key_Return, Qt::ShiftModifier);
-    ZTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    ZTRY_COMPARE(countShown(bar), QStringLiteral("1/5件"));
     press(Qt::Key_Return, Qt::ShiftModifier); // wraps to the last
-    ZTRY_COMPARE(bar->countText(), QStringLiteral("5/5件"));
+    ZTRY_COMPARE(countShown(bar), QStringLiteral("5/5件"));
     press(Qt::Key_F3);
-    ZTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    ZTRY_COMPARE(countShown(bar), QStringLiteral("1/5件"));
     QTest::mouseClick(bar->findChild<QWidget *>(QStringLiteral("findNext")), Qt::LeftButton);
-    ZTRY_COMPARE(bar->countText(), QStringLiteral("2/5件"));
+    ZTRY_COMPARE(countShown(bar), QStringLiteral("2/5件"));
     QVERIFY(bar->field()->hasFocus()); // the button took no focus
 
     QTest::keyClicks(bar->field(), QStringLiteral("zz"));
-    ZTRY_COMPARE(bar->countText(), QStringLiteral("一致なし"));
+    ZTRY_COMPARE(countShown(bar), QStringLiteral("一致なし"));
     QTest::keyClick(bar->field(), Qt::Key_Backspace);
     QTest::keyClick(bar->field(), Qt::Key_Backspace);
-    ZTRY_COMPARE(bar->countText(), QStringLiteral("1/5件"));
+    ZTRY_COMPARE(countShown(bar), QStringLiteral("1/5件"));
 
     // Escape closes the bar and gives the page the keyboard back.
     press(Qt::Key_Escape);
@@ -279,7 +286,7 @@ void TestBrowserShortcuts::findBar()
     QCOMPARE(bar->field()->text(), QStringLiteral("apple"));
     QCOMPARE(bar->field()->selectedText(), QStringLiteral("apple"));
     // The engine goes on from the match it left selected.
-    ZTRY_VERIFY(QRegularExpression(QStringLiteral("^[1-5]/5件$")).match(bar->countText()).hasMatch());
+    ZTRY_VERIFY(QRegularExpression(QStringLiteral("^[1-5]/5件$")).match(countShown(bar)).hasMatch());
     // Pressed again while open: the focus comes back to the find field from elsewhere.
     focusField();
     press(Qt::Key_F, Qt::ControlModifier);
@@ -343,10 +350,11 @@ void TestBrowserShortcuts::devToolsWindow()
     QPointer<DevToolsWindow> tools = m_window->browser->pane()->devTools();
     QVERIFY(tools->isWindow());
     QCOMPARE(tools->windowTitle(), QStringLiteral("開発者ツール - fixture ok"));
-    ZTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
+    ZTRY_COMPARE_WITH_TIMEOUT(tools->findChild<QWebEngineView *>()->page()->url().scheme(),
+                              QStringLiteral("devtools"), 20000);
     // The tools' own page has loaded and built its interface.
     ZTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(tools->toolsPage(),
+        evaluate(tools->findChild<QWebEngineView *>()->page(),
                  QStringLiteral("document.readyState === 'complete' && !!document.body && "
                                 "document.body.querySelectorAll('*').length > 20"))
             .toBool(),

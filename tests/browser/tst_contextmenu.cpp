@@ -199,7 +199,7 @@ void TestContextMenu::openFixture()
 {
     m_site->clear();
     if (!m_window) {
-        m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+        m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
         m_window->resize(900, 640);
         m_window->show();
         QVERIFY(EventWait::windowActive(m_window.get()));
@@ -660,13 +660,13 @@ void TestContextMenu::inspectOpensDevTools()
     QVERIFY(!pane()->devTools());
     chooseAt(onImage, QStringLiteral("検証"));
     ZTRY_VERIFY(pane()->devTools() && pane()->devTools()->isVisible());
-    DevToolsWindow *tools = pane()->devTools();
-    // The tools are this page's.
-    QCOMPARE(page()->devToolsPage(), tools->toolsPage());
-    QCOMPARE(tools->toolsPage()->inspectedPage(), page());
-    ZTRY_COMPARE_WITH_TIMEOUT(tools->toolsPage()->url().scheme(), QStringLiteral("devtools"), 20000);
+    // The tools the window shows are this page's.
+    QWebEnginePage *toolsPage = pane()->devTools()->findChild<QWebEngineView *>()->page();
+    QCOMPARE(page()->devToolsPage(), toolsPage);
+    QCOMPARE(toolsPage->inspectedPage(), page());
+    ZTRY_COMPARE_WITH_TIMEOUT(toolsPage->url().scheme(), QStringLiteral("devtools"), 20000);
     // The tools' own page has loaded and built its interface.
-    ZTRY_VERIFY_WITH_TIMEOUT(evaluate(tools->toolsPage(),
+    ZTRY_VERIFY_WITH_TIMEOUT(evaluate(toolsPage,
                                       QStringLiteral("document.readyState === 'complete' && document.body && "
                                                      "document.body.querySelectorAll('*').length > 20"))
                                  .toBool(),
@@ -687,7 +687,7 @@ void TestContextMenu::inspectOpensDevTools()
     QString node;
     QVERIFY2(EventWait::until(
                  [&] {
-                     node = evaluate(tools->toolsPage(), selected).toString();
+                     node = evaluate(toolsPage, selected).toString();
                      return node.contains(QLatin1String("<img"));
                  },
                  20000),

@@ -51,7 +51,7 @@ private:
 void TestCrashNotice::init()
 {
     m_site->clear();
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     m_window->show();
     QVERIFY(EventWait::windowActive(m_window.get()));
     browser()->Navigate(QStringLiteral("https://www.twitch.tv/"));

@@ -47,7 +47,7 @@ void TestDownloadBars::cleanup()
 
 std::unique_ptr<TEdgeBrowser> TestDownloadBars::openHost()
 {
-    auto host = std::make_unique<TEdgeBrowser>(engineTestProfile());
+    auto host = std::make_unique<TEdgeBrowser>(engineTestProfile(), engineTestReaper());
     host->resize(600, 400);
     host->show();
     host->CreateWebView();

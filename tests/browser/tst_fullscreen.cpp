@@ -76,7 +76,7 @@ private:
 void TestFullScreen::init()
 {
     m_site->clear();
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     BrowserHostWindow *w = m_window.get();
     w->show();
     QVERIFY2(EventWait::windowActive(w), "the window did not become active");

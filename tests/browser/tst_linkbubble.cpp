@@ -48,7 +48,7 @@ private:
 
 void TestLinkBubble::initTestCase()
 {
-    m_browser = std::make_unique<TEdgeBrowser>(engineTestProfile());
+    m_browser = std::make_unique<TEdgeBrowser>(engineTestProfile(), engineTestReaper());
     m_browser->resize(783, 632);
     m_browser->show();
     QVERIFY(EventWait::windowActive(m_browser.get()));

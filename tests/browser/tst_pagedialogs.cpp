@@ -235,7 +235,7 @@ void TestPageDialogs::cleanup()
 
 void TestPageDialogs::openWindow()
 {
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     m_window->resize(800, 560);
     m_window->move(40, 40);
     m_window->show();
@@ -358,7 +358,6 @@ void TestPageDialogs::loopCanBeStopped()
     QCOMPARE(m_driver->seen.at(0).stopBox, QString());
     QCOMPARE(m_driver->seen.at(1).stopBox, QStringLiteral("このページでこれ以上ダイアログを表示しない"));
     QCOMPARE(m_driver->seen.at(1).title, QStringLiteral("www.twitch.tv の内容"));
-    QVERIFY(page()->dialogs()->isBlocked());
 
     // Silenced: a question is answered "no" at once, a prompt as if cancelled.
     page()->runJavaScript(QStringLiteral("ask('confirm', 'really?'); ask('prompt', 'name?', 'x')"));
@@ -375,7 +374,6 @@ void TestPageDialogs::loopCanBeStopped()
     // Once the page navigates, it may ask again.
     screenshotIfAsked(QStringLiteral("dialogs-stopped"));
     page()->triggerAction(QWebEnginePage::Reload);
-    ZTRY_VERIFY_WITH_TIMEOUT(!page()->dialogs()->isBlocked(), 20000);
     ZTRY_COMPARE_WITH_TIMEOUT(
         evaluate(page(), QStringLiteral("document.readyState + JSON.stringify(window.answers)")).toString(),
         QStringLiteral("complete[]"), 20000);

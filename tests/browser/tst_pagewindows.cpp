@@ -90,7 +90,7 @@ void TestPageWindows::initTestCase()
 void TestPageWindows::init()
 {
     m_site->clear();
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     m_window->show();
     QVERIFY2(EventWait::windowActive(m_window.get()), "the window did not become active");
     m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv") + fixture);

@@ -133,7 +133,7 @@ void TestPlayback::openClip()
 {
     m_window.reset();
     m_site->clear();
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     m_browser = m_window->browser;
     m_window->resize(480, 320);
     m_window->show();

@@ -100,7 +100,7 @@ void TestSiteIdentityPage::initTestCase()
 {
     qInfo("Qt WebEngine %s, Chromium %s, desktop languages %s", qWebEngineVersion(),
           qWebEngineChromiumVersion(), qPrintable(QLocale::system().uiLanguages().join(QLatin1Char(' '))));
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     m_window->show();
     QVERIFY(EventWait::windowExposed(m_window.get()));
     m_window->browser->Navigate(QStringLiteral("https://www.twitch.tv/"));

@@ -1,11 +1,14 @@
 // A page whose certificate fails is not shown: the page's area says the connection is
 // not safe, for which host and why, and offers back and retry. Nothing of the refused
 // page arrives, retrying asks again, and a part of a page with a failing certificate
-// leaves the page alone. The sites run on loopback with certificates made for the run,
-// their authority trusted by the engine as a user's own would be.
+// leaves the page alone; what the engine said of such parts goes with the next load. The sites run on
+// loopback with certificates made for the run, their authority trusted by the engine as a user's own would
+// be.
 #include "browserhostwindow.h"
+#include "browserpage.h"
 #include "browserpane.h"
 #include "browserprofile.h"
+#include "certificaterefusal.h"
 #include "certificatesites.h"
 #include "enginetestmain.h"
 #include "faketwitch.h"
@@ -18,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -64,6 +68,7 @@ private slots:
     void wordsForEachProblem();
     void retryAsksAgain();
     void failingPartLeavesThePage();
+    void failedPartsGoWithTheNextLoad();
     void pageWindowsToo();
 
 private:
@@ -77,7 +82,7 @@ private:
 
 void TestUnsafeConnection::init()
 {
-    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile());
+    m_window = std::make_unique<BrowserHostWindow>(engineTestProfile(), engineTestReaper());
     m_window->show();
     QVERIFY(EventWait::windowActive(m_window.get()));
     // A good page first: the one that back returns to, and proof that the authority
@@ -205,6 +210,36 @@ void TestUnsafeConnection::failingPartLeavesThePage()
     QCOMPARE(m_sites->requests(QStringLiteral("expired")), QStringList());
     QVERIFY(!notice()->isVisible());
     QCOMPARE(title(), QStringLiteral("mixed page"));
+}
+
+void TestUnsafeConnection::failedPartsGoWithTheNextLoad()
+{
+    const QUrl picture(QStringLiteral("https://self-signed.test/picture.png"));
+    const QUrl frame(QStringLiteral("https://expired.test/frame"));
+    const CertificateRefusal *refusals = static_cast<BrowserPage *>(browser()->page())->certificates();
+    QSignalSpy loaded(browser()->page(), &QWebEnginePage::loadFinished);
+    browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/mixed")));
+    // What the engine said of the image and the frame is there for the notice.
+    ZTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QCOMPARE(title(), QStringLiteral("mixed page"));
+    QVERIFY(!refusals->descriptionOf(picture).isEmpty());
+    QVERIFY(!refusals->descriptionOf(frame).isEmpty());
+
+    // The next load starts with none of it. (One asked for while another is still
+    // under way is the same load to the engine, and starts nothing.)
+    browser()->Navigate(address(QStringLiteral("trusted"), QStringLiteral("/next")));
+    ZTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("trusted page"), 20000);
+    QCOMPARE(refusals->descriptionOf(picture), QString());
+    QCOMPARE(refusals->descriptionOf(frame), QString());
+
+    // A failure of the page itself after them is told as its own.
+    browser()->Navigate(address(QStringLiteral("expired")));
+    ZTRY_VERIFY_WITH_TIMEOUT(notice()->isVisible(), 20000);
+    QCOMPARE(notice()->problem(), UnsafeConnectionNotice::Problem::OutOfDate);
+    const QStringList lines = linesOf(notice());
+    QVERIFY2(lines.contains(PageTexts::Unsafe::explanation(QStringLiteral("expired.test"))),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(!refusals->descriptionOf(QUrl(address(QStringLiteral("expired")))).isEmpty());
 }
 
 void TestUnsafeConnection::pageWindowsToo()

@@ -2,6 +2,7 @@
 // transfer's reports are played to the item as the engine would send them.
 #include "downloaditem.h"
 #include "downloadtexts.h"
+#include "freename.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ void TestDownloadItem::completeMovesIntoPlace()
     QCOMPARE(item->fileName(), QStringLiteral("clip.mp4"));
     QCOMPARE(readFile(item->filePath()), bytes);
     QCOMPARE(entries(m_dir->path()), QStringList({u"clip.mp4"_s}));
-    QVERIFY(!m_folder->isReserved(QStringLiteral("clip.mp4")));
+    QVERIFY(nameIsFree(*m_folder, QStringLiteral("clip.mp4")));
     QCOMPARE(item->statusText(), DownloadTexts::completed(bytes.size()));
     QCOMPARE(changed.size(), 1);
 
@@ -122,7 +123,7 @@ void TestDownloadItem::fileGoneFailsAsNotSaved()
     QVERIFY(item->filePath().isEmpty());
     QVERIFY2(item->statusText().startsWith(QStringLiteral("保存できませんでした")),
              qPrintable(item->statusText()));
-    QVERIFY(!m_folder->isReserved(QStringLiteral("clip.mp4")));
+    QVERIFY(nameIsFree(*m_folder, QStringLiteral("clip.mp4")));
 }
 
 void TestDownloadItem::endsWithoutAFile_data()
@@ -173,7 +174,7 @@ void TestDownloadItem::endsWithoutAFile()
         item.reset();
 
     QCOMPARE(entries(m_dir->path()), QStringList());
-    QVERIFY(!m_folder->isReserved(QStringLiteral("long.bin")));
+    QVERIFY(nameIsFree(*m_folder, QStringLiteral("long.bin")));
     if (!item)
         return;
     QCOMPARE(item->outcome(), outcome);

@@ -3,6 +3,7 @@
 #include "downloadfolder.h"
 #include "downloadname.h"
 #include "downloadtexts.h"
+#include "freename.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +169,7 @@ void TestDownloadName::finishRenamesCompleteFile()
     QCOMPARE(readFile(folder.filePath(QStringLiteral("report (1).pdf"))), QByteArray("new data"));
     QCOMPARE(readFile(folder.filePath(QStringLiteral("report.pdf"))), QByteArray("old"));
     QCOMPARE(entries(dir.path()), QStringList({u"report (1).pdf"_s, u"report.pdf"_s}));
-    QVERIFY(!folder.isReserved(QStringLiteral("report (1).pdf")));
+    QVERIFY(nameIsFree(folder, QStringLiteral("report (1).pdf")));
 }
 
 void TestDownloadName::finishNeverReplacesAFileThatAppeared()

@@ -97,7 +97,7 @@ void TestMainWindow::cleanup()
 // The main window with this history, shown and active; null if it never became active.
 Tmain *TestMainWindow::openWindow(const QStringList &history)
 {
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<Tmain>(engineTestProfile(), engineTestReaper());
     for (const QString &id : history)
         m_window->twlist->addItem(id);
     m_window->twlist->setCurrentIndex(-1);
@@ -130,7 +130,18 @@ void TestMainWindow::showingOpensTheHomePage()
 
 void TestMainWindow::browserHoldsTheLastRealAddress()
 {
-    TEdgeBrowser browser(engineTestProfile());
+    {
+        // Blank requests leave the held address alone: it is what the page loads.
+        TEdgeBrowser browser(engineTestProfile(), engineTestReaper());
+        QSignalSpy ready(&browser, &TEdgeBrowser::ready);
+        browser.Navigate(QStringLiteral("https://www.twitch.tv/held"));
+        browser.Navigate(QStringLiteral("   "));
+        browser.Navigate(QString());
+        QVERIFY(ready.wait(10000));
+        QVERIFY(m_site->waitForTarget(QStringLiteral("/held")));
+    }
+
+    TEdgeBrowser browser(engineTestProfile(), engineTestReaper());
     QSignalSpy ready(&browser, &TEdgeBrowser::ready);
     browser.GoBack(); // nothing to go back to, and no browser yet
     QCOMPARE(browser.state(), TEdgeBrowser::State::NotCreated);
@@ -138,17 +149,15 @@ void TestMainWindow::browserHoldsTheLastRealAddress()
     browser.Navigate(QStringLiteral("https://www.twitch.tv/first"));
     QCOMPARE(browser.state(), TEdgeBrowser::State::Creating); // Navigate starts creation
     browser.Navigate(QStringLiteral("   "));
-    browser.Navigate(QString());
-    QCOMPARE(browser.heldAddress(), QStringLiteral("https://www.twitch.tv/first"));
     browser.Navigate(QStringLiteral("https://www.twitch.tv/second"));
     browser.CreateWebView(); // already creating: nothing changes
-    QCOMPARE(browser.heldAddress(), QStringLiteral("https://www.twitch.tv/second"));
 
+    // The last request is loaded, once, as the browser becomes ready.
     QVERIFY(ready.wait(10000));
     QCOMPARE(ready.count(), 1);
-    QVERIFY(browser.heldAddress().isEmpty());
     QVERIFY(m_site->waitForTarget(QStringLiteral("/second")));
     QVERIFY(!m_site->hasTarget(QStringLiteral("/first")));
+    QCOMPARE(m_site->countTarget(QStringLiteral("/second")), 1);
     browser.CloseBrowserProcess();
 }
 
@@ -280,7 +289,7 @@ void TestMainWindow::acceleratorsOpenAndGoBack()
 
 void TestMainWindow::opensBeforeReadyShowTheLastOne()
 {
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<Tmain>(engineTestProfile(), engineTestReaper());
     Tmain *w = m_window.get();
     w->show(); // asks for the browser; it becomes ready only through the event loop
     QCOMPARE(w->twview->state(), TEdgeBrowser::State::Creating);
@@ -300,12 +309,12 @@ void TestMainWindow::opensBeforeReadyShowTheLastOne()
 
 void TestMainWindow::backBeforeReadyDoesNothing()
 {
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<Tmain>(engineTestProfile(), engineTestReaper());
     Tmain *w = m_window.get();
     w->show();
     w->Button2->click();
     QCOMPARE(w->twview->state(), TEdgeBrowser::State::Creating);
-    QCOMPARE(w->twview->heldAddress(), QStringLiteral("https://www.twitch.tv/"));
+    // The home page is held, and loaded once the browser is ready.
     QVERIFY(m_site->waitForTarget(home));
 
     // Nor anything once ready: the home page alone, loaded once, and nowhere to go back to.

@@ -5,6 +5,7 @@
 #include "browserpane.h"
 #include "enginetestmain.h"
 #include "findbar.h"
+#include "formsettings.h"
 #include "historychanges.h"
 #include "historyitems.h"
 #include "inifile.h"
@@ -50,13 +51,15 @@ IniDocument storedSettings()
     return file.document();
 }
 
-QRect storedBounds(const IniDocument &ini)
+// The bounds as the next run reads them.
+QRect storedBounds()
 {
-    const QString form = QStringLiteral("Form");
-    return QRect(ini.readInteger(form, QStringLiteral("Left"), -1),
-                 ini.readInteger(form, QStringLiteral("Top"), -1),
-                 ini.readInteger(form, QStringLiteral("Width"), -1),
-                 ini.readInteger(form, QStringLiteral("Height"), -1));
+    FormSettings stored;
+    QString error;
+    if (!loadFormSettings(settingsFilePath(), &stored, &error))
+        qWarning("%s", qPrintable(error));
+    const StoredBounds &b = stored.bounds;
+    return QRect(b.left.value_or(-1), b.top.value_or(-1), b.width.value_or(-1), b.height.value_or(-1));
 }
 } // namespace
 
@@ -99,7 +102,7 @@ void TestMainWindowBrowser::init()
 {
     QFile::remove(settingsFilePath());
     m_site->clear();
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<Tmain>(engineTestProfile(), engineTestReaper());
     m_window->show();
     QVERIFY2(EventWait::windowActive(m_window.get()), "the main window did not become active");
     QVERIFY2(m_site->waitForTarget(QStringLiteral("/")), "the home page was not requested");
@@ -276,8 +279,8 @@ void TestMainWindowBrowser::removedIdStaysRemoved()
         QVERIFY2(file.updateFile(&error), qPrintable(error));
     }
     HistoryChanges history;
-    auto one = std::make_unique<Tmain>(engineTestProfile(), &history);
-    auto other = std::make_unique<Tmain>(engineTestProfile(), &history);
+    auto one = std::make_unique<Tmain>(engineTestProfile(), engineTestReaper(), &history);
+    auto other = std::make_unique<Tmain>(engineTestProfile(), engineTestReaper(), &history);
     const QStringList stored {u"first"_s, u"mistake"_s, u"last"_s, u"Mistake"_s};
     QCOMPARE(historyItems(*one), stored);
     QCOMPARE(historyItems(*other), stored);
@@ -347,7 +350,7 @@ void TestMainWindowBrowser::fullScreenHidesTheIdRow()
     ZTRY_VERIFY_WITH_TIMEOUT(w->isFullScreen(), 10000);
     ZTRY_VERIFY_WITH_TIMEOUT(ScreenGeometry::outerBounds(w) != outerBefore, 10000);
     QVERIFY(w->close());
-    QCOMPARE(storedBounds(storedSettings()), outerBefore);
+    QCOMPARE(storedBounds(), outerBefore);
 }
 
 void TestMainWindowBrowser::closingTakesPageWindowsAlong()
@@ -382,7 +385,7 @@ void TestMainWindowBrowser::closingTakesPageWindowsAlong()
 
     // The settings hold the main window's bounds and history, nothing of the others.
     const IniDocument ini = storedSettings();
-    QCOMPARE(storedBounds(ini), mainBounds);
+    QCOMPARE(storedBounds(), mainBounds);
     QCOMPARE(ini.readString(QStringLiteral("Items"), QStringLiteral("Name"), QString()),
              history.join(QLatin1Char(',')) + QLatin1Char(','));
 }

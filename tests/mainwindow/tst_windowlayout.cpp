@@ -61,7 +61,7 @@ private:
 void TestWindowLayout::init()
 {
     QFile::remove(settingsFilePath());
-    m_window = std::make_unique<Tmain>(engineTestProfile());
+    m_window = std::make_unique<Tmain>(engineTestProfile(), engineTestReaper());
     m_window->show();
     QVERIFY2(EventWait::windowExposed(m_window.get()), "the main window was not exposed");
 }

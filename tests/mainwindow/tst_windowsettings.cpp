@@ -101,7 +101,7 @@ void TestWindowSettings::appliesStoredBoundsAndHistory()
 {
     writeSettings(
         "[Form]\r\nTop=60\r\nLeft=70\r\nWidth=900\r\nHeight=500\r\n\r\n[Items]\r\nName=b,a,,c,\r\n\r\n");
-    Tmain w(engineTestProfile());
+    Tmain w(engineTestProfile(), engineTestReaper());
     QCOMPARE(historyItems(w), QStringList({u"b"_s, u"a"_s, u""_s, u"c"_s}));
     QVERIFY(w.twlist->currentText().isEmpty());
     w.show();
@@ -121,7 +121,7 @@ void TestWindowSettings::offScreenBoundsKeepSizeOnly()
 {
     // A monitor that has since been unplugged.
     writeSettings("[Form]\r\nTop=-5000\r\nLeft=-9000\r\nWidth=700\r\nHeight=450\r\n");
-    Tmain w(engineTestProfile());
+    Tmain w(engineTestProfile(), engineTestReaper());
     w.show();
     QVERIFY(EventWait::windowExposed(&w));
     ZTRY_COMPARE(ScreenGeometry::outerBounds(&w).size(), QSize(700, 450));
@@ -133,7 +133,7 @@ void TestWindowSettings::offScreenBoundsKeepSizeOnly()
 void TestWindowSettings::nonPositiveSizeGivesDesignedSize()
 {
     writeSettings("[Form]\r\nTop=40\r\nLeft=30\r\nWidth=0\r\nHeight=-3\r\n");
-    Tmain w(engineTestProfile());
+    Tmain w(engineTestProfile(), engineTestReaper());
     w.show();
     QVERIFY(EventWait::windowExposed(&w));
     QVERIFY2(passWindowManagerMarker(), "the window manager never showed the marker window");
@@ -146,7 +146,7 @@ void TestWindowSettings::unreadableFileIsReportedAndKept()
 {
     QVERIFY(QDir().mkpath(m_file)); // exists, but can't be read as a file
     MessageBoxCatcher boxes;
-    Tmain w(engineTestProfile());
+    Tmain w(engineTestProfile(), engineTestReaper());
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts.at(0).contains(QDir::toNativeSeparators(m_file)), qPrintable(boxes.texts.at(0)));
     QVERIFY2(boxes.texts.at(0).contains(QStringLiteral("読み込めませんでした")),
@@ -168,7 +168,7 @@ void TestWindowSettings::historyOfUnreadFileIsKept()
 {
     QVERIFY(QDir().mkpath(m_file));
     MessageBoxCatcher boxes;
-    Tmain w(engineTestProfile());
+    Tmain w(engineTestProfile(), engineTestReaper());
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(QDir(m_file).removeRecursively());
     writeSettings("[Mine]\r\nkeep=me\r\n\r\n[Items]\r\nName=s1,,s2,\r\n\r\n");
@@ -205,7 +205,7 @@ void TestWindowSettings::oneCoordinateAlone()
 
     QPoint placed;
     {
-        Tmain plain(engineTestProfile());
+        Tmain plain(engineTestProfile(), engineTestReaper());
         plain.show();
         QVERIFY(EventWait::windowExposed(&plain));
         ZTRY_VERIFY(plain.frameGeometry() != plain.geometry());
@@ -216,7 +216,7 @@ void TestWindowSettings::oneCoordinateAlone()
     QVERIFY2(wanted != placed || (left < 0 && top < 0), "the system placed the window there itself");
 
     writeSettings("[Form]\r\n" + stored + "\r\n");
-    Tmain w(engineTestProfile());
+    Tmain w(engineTestProfile(), engineTestReaper());
     w.show();
     QVERIFY(EventWait::windowExposed(&w));
     ZTRY_COMPARE(ScreenGeometry::outerBounds(&w).topLeft(), wanted);
@@ -236,7 +236,7 @@ void TestWindowSettings::oneCoordinateAlone()
 void TestWindowSettings::undecodableIdOpensAsItself()
 {
     writeSettings("[Items]\r\nName=caf\xE9,\x93\xFA\x96\x7B,\r\n\r\n");
-    Tmain w(engineTestProfile());
+    Tmain w(engineTestProfile(), engineTestReaper());
     QCOMPARE(w.twlist->count(), 2);
     w.show();
     QVERIFY(EventWait::windowExposed(&w));

@@ -1,5 +1,6 @@
 #include "historyvalue.h"
 #include "inidocument.h"
+#include "inientries.h"
 
 #include <QtTest>
 
@@ -37,8 +38,8 @@ class TestIniDocument : public QObject
 private slots:
     void readString_data();
     void readString();
-    void readInteger_data();
-    void readInteger();
+    void integerEntries_data();
+    void integerEntries();
     void rewrite_data();
     void rewrite();
     void sectionsInFileOrder();
@@ -181,7 +182,7 @@ void TestIniDocument::readString()
     QCOMPARE(doc.readString(section, key, QStringLiteral("<default>")), expected);
 }
 
-void TestIniDocument::readInteger_data()
+void TestIniDocument::integerEntries_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("expected");
@@ -223,14 +224,14 @@ void TestIniDocument::readInteger_data()
     QTest::newRow("full-width digits") << "\uff11\uff12" << def;
 }
 
-void TestIniDocument::readInteger()
+void TestIniDocument::integerEntries()
 {
     QFETCH(QString, value);
     QFETCH(int, expected);
     const IniDocument doc =
         IniDocument::parse(QStringLiteral("[Form]\r\nTop=") + value + QStringLiteral("\r\n"));
-    QCOMPARE(doc.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), -12345), expected);
-    QCOMPARE(doc.readInteger(QStringLiteral("Form"), QStringLiteral("Left"), -12345), -12345);
+    QCOMPARE(integerEntry(doc, QStringLiteral("Form"), QStringLiteral("Top"), -12345), expected);
+    QCOMPARE(integerEntry(doc, QStringLiteral("Form"), QStringLiteral("Left"), -12345), -12345);
 }
 
 void TestIniDocument::rewrite_data()
@@ -307,10 +308,10 @@ void TestIniDocument::rewrite()
 void TestIniDocument::sectionsInFileOrder()
 {
     IniDocument doc = IniDocument::parse(QStringLiteral("x=1\r\n[B]\r\n[a]\r\n[b]\r\n[ C ]\r\n"));
-    QCOMPARE(doc.sections(), QStringList({u"B"_s, u"a"_s, u"C"_s}));
+    QCOMPARE(writtenSections(doc), QStringList({u"B"_s, u"a"_s, u"C"_s}));
     doc.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
     doc.writeString(QStringLiteral("D"), QStringLiteral("k"), QStringLiteral("v"));
-    QCOMPARE(doc.sections(), QStringList({u"B"_s, u"a"_s, u"C"_s, u"D"_s}));
+    QCOMPARE(writtenSections(doc), QStringList({u"B"_s, u"a"_s, u"C"_s, u"D"_s}));
 }
 
 void TestIniDocument::writeIntegerReadsBack()
@@ -320,7 +321,7 @@ void TestIniDocument::writeIntegerReadsBack()
     for (int v : values) {
         doc.writeInteger(QStringLiteral("Form"), QStringLiteral("Top"), v);
         const IniDocument reread = IniDocument::parse(doc.toText());
-        QCOMPARE(reread.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 77), v);
+        QCOMPARE(integerEntry(reread, QStringLiteral("Form"), QStringLiteral("Top"), 77), v);
     }
     QCOMPARE(doc.toText(), QStringLiteral("[Form]\r\nTop=-2147483648\r\n\r\n"));
 }

@@ -1,4 +1,5 @@
 #include "childprocess.h"
+#include "inientries.h"
 #include "inifile.h"
 
 #include <QDir>
@@ -111,8 +112,9 @@ void TestIniFile::missingFileIsEmpty()
     QString error = QStringLiteral("untouched");
     QVERIFY(file.load(&error));
     QCOMPARE(error, QStringLiteral("untouched"));
-    QCOMPARE(file.document().sections(), QStringList());
-    QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 42), 42);
+    QCOMPARE(file.document().toText(), QString());
+    QCOMPARE(file.document().readString(QStringLiteral("Form"), QStringLiteral("Top"), u"absent"_s),
+             u"absent"_s);
     QCOMPARE(file.encoding(), IniEncoding::System);
     QVERIFY(!QFile::exists(file.fileName()));
 }
@@ -152,8 +154,8 @@ void TestIniFile::handMadeContentSurvives()
 
     IniFile file(path);
     QVERIFY(file.load(nullptr));
-    QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0), 32);
-    QCOMPARE(file.document().readInteger(QStringLiteral("Form"), QStringLiteral("Left"), 0), 32);
+    QCOMPARE(integerEntry(file.document(), QStringLiteral("Form"), QStringLiteral("Top"), 0), 32);
+    QCOMPARE(integerEntry(file.document(), QStringLiteral("Form"), QStringLiteral("Left"), 0), 32);
     writeSave(file.document(), 1, 2, 3, 4, QString());
     QVERIFY(file.updateFile(nullptr));
     QCOMPARE(readBytes(path),

@@ -14,10 +14,10 @@
 class BrowserHostWindow : public QWidget
 {
 public:
-    explicit BrowserHostWindow(BrowserProfile *profile)
+    BrowserHostWindow(BrowserProfile *profile, RendererReaper *renderers)
         : field(new QLineEdit(this)),
           button(new QPushButton(QStringLiteral("button"), this)),
-          browser(new TEdgeBrowser(profile, this))
+          browser(new TEdgeBrowser(profile, renderers, this))
     {
         setWindowTitle(QStringLiteral("browser host"));
         auto *column = new QVBoxLayout(this);

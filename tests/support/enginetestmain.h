@@ -4,6 +4,7 @@
 #include "enginesettle.h"
 #include "eventwait.h"
 #include "faketwitch.h"
+#include "rendererreaper.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -13,7 +14,8 @@
 #include <cstdio>
 #include <memory>
 
-// The browser profile the windows of an engine test share, as the program's windows do.
+// The browser profile the windows of an engine test share, as the program's windows do,
+// and the reaper of its renderers.
 inline std::unique_ptr<BrowserProfile> &engineTestProfileHolder()
 {
     static std::unique_ptr<BrowserProfile> profile;
@@ -25,12 +27,17 @@ inline BrowserProfile *engineTestProfile()
         engineTestProfileHolder() = std::make_unique<BrowserProfile>();
     return engineTestProfileHolder().get();
 }
+inline RendererReaper *engineTestReaper()
+{
+    static RendererReaper renderers;
+    return &renderers;
+}
 // A fresh profile object (the program's next run): the user's answers and the open
 // windows of the old one are gone; its storage on disk stays. No window may use it.
 inline void renewEngineTestProfile()
 {
     if (engineTestProfileHolder())
-        EngineSettle::settle(engineTestProfileHolder().get());
+        EngineSettle::settle(engineTestReaper(), engineTestProfileHolder().get());
     engineTestProfileHolder().reset();
 }
 

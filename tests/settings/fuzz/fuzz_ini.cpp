@@ -4,6 +4,8 @@
 #include "inicodec.h"
 #include "inidocument.h"
 
+#include "../inientries.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +41,8 @@ QString asReadBack(QString value)
 
 void compareReads(const IniDocument &a, const IniDocument &b)
 {
-    const QStringList names = a.sections();
-    check(names == b.sections(), "sections differ after a rewrite");
+    const QStringList names = writtenSections(a);
+    check(names == writtenSections(b), "sections differ after a rewrite");
 
     QStringList sections {QStringLiteral("Form"), QStringLiteral("items"), QString()};
     if (!names.isEmpty())
@@ -52,7 +54,7 @@ void compareReads(const IniDocument &a, const IniDocument &b)
         for (const QString &key : keys) {
             const QString value = a.readString(section, key, absent);
             check(value == b.readString(section, key, absent), "a value differs after a rewrite");
-            check(a.readInteger(section, key, -7) == b.readInteger(section, key, -7),
+            check(integerEntry(a, section, key, -7) == integerEntry(b, section, key, -7),
                   "an integer differs after a rewrite");
             // A history that has been split once splits the same way again.
             const QStringList history = decodeHistory(value);
@@ -94,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const IniDocument reread = IniDocument::parse(edited.toText());
     check(reread.readString(QStringLiteral("items"), QStringLiteral("name"), QString()) == asReadBack(value),
           "a written value reads back differently");
-    check(reread.readInteger(QStringLiteral("Form"), QStringLiteral("Top"), 0) == int(size) - 1000,
+    check(integerEntry(reread, QStringLiteral("Form"), QStringLiteral("Top"), 0) == int(size) - 1000,
           "a written integer reads back differently");
     check(IniDocument::parse(reread.toText()).toText() == reread.toText(), "edited file is not stable");
     return 0;
