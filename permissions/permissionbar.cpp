@@ -2,6 +2,7 @@
 
 #include "permissiontexts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,10 +13,7 @@ PermissionBar::PermissionBar(QWidget *parent)
     setFrameShape(QFrame::StyledPanel);
     setAccessibleName(PermissionTexts::barName());
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
-    setPalette(pal);
+    takeNoticeColors();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -32,6 +30,23 @@ PermissionBar::PermissionBar(QWidget *parent)
 
     connect(m_allow, &QPushButton::clicked, this, [this] { answer(true); });
     connect(m_block, &QPushButton::clicked, this, [this] { answer(false); });
+}
+
+bool PermissionBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        takeNoticeColors();
+    return QFrame::event(event);
+}
+
+void PermissionBar::takeNoticeColors()
+{
+    // Back to the inherited palette first, or the old notice colours would stay.
+    setPalette(QPalette());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+    setPalette(pal);
 }
 
 void PermissionBar::ask(const PermissionRequest &request)

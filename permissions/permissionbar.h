@@ -29,7 +29,12 @@ public:
 signals:
     void answered(const PermissionRequest &request, bool granted);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // A notice's colours, from whatever palette the application has now (light or dark).
+    void takeNoticeColors();
     void answer(bool granted);
     void showFirst();
 

@@ -1,0 +1,79 @@
+#include "colorschemeportal.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFileInfo>
+
+namespace {
+// A portal that is up answers in a few milliseconds; the program's start waits no
+// longer than this for one that isn't.
+constexpr int portalReplyTimeoutMs = 250;
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString colorSchemeKey = QStringLiteral("color-scheme");
+
+// The session bus's address as libdbus would find it, never starting one (libdbus's
+// own lookup ends in dbus-launch where dbus-x11 is installed).
+QString sessionBusAddress()
+{
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty())
+        return address;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString socket = runtime + QStringLiteral("/bus");
+    if (!runtime.isEmpty() && QFileInfo(socket).exists())
+        return QStringLiteral("unix:path=") + socket;
+    return QString();
+}
+} // namespace
+
+ColorSchemePortal::ColorSchemePortal(QObject *parent)
+    : QObject(parent)
+{
+    const QString address = sessionBusAddress();
+    if (address.isEmpty())
+        return;
+    m_connectionName = QStringLiteral("zentrova-color-scheme");
+    QDBusConnection bus = QDBusConnection::connectToBus(address, m_connectionName);
+    if (!bus.isConnected())
+        return;
+    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       QStringLiteral("Read"));
+    read << appearanceGroup << colorSchemeKey;
+    const QDBusMessage reply = bus.call(read, QDBus::Block, portalReplyTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        m_value = valueOf(reply.arguments().constFirst());
+}
+
+ColorSchemePortal::~ColorSchemePortal()
+{
+    if (!m_connectionName.isEmpty())
+        QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+ColorSchemeChoice::PortalValue ColorSchemePortal::valueOf(const QVariant &answer)
+{
+    QVariant value = answer;
+    for (int depth = 0; depth < 3 && value.canConvert<QDBusVariant>(); ++depth)
+        value = value.value<QDBusVariant>().variant();
+    if (value.metaType() != QMetaType::fromType<uint>())
+        return std::nullopt;
+    return value.toUInt();
+}
+
+void ColorSchemePortal::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+{
+    if (group != appearanceGroup || key != colorSchemeKey)
+        return;
+    const ColorSchemeChoice::PortalValue now = valueOf(value.variant());
+    if (now == m_value)
+        return;
+    m_value = now;
+    emit valueChanged(m_value);
+}
