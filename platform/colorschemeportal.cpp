@@ -41,8 +41,10 @@ ColorSchemePortal::ColorSchemePortal(QObject *parent)
     QDBusConnection bus = QDBusConnection::connectToBus(address, m_connectionName);
     if (!bus.isConnected())
         return;
+    // The whole message, not its arguments: a slot taking D-Bus types can't be matched
+    // before QtDBus has registered them, and then it is silently never called.
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+                SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                        QStringLiteral("Read"));
     read << appearanceGroup << colorSchemeKey;
@@ -67,11 +69,12 @@ ColorSchemeChoice::PortalValue ColorSchemePortal::valueOf(const QVariant &answer
     return value.toUInt();
 }
 
-void ColorSchemePortal::settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+void ColorSchemePortal::settingChanged(const QDBusMessage &message)
 {
-    if (group != appearanceGroup || key != colorSchemeKey)
+    const QList<QVariant> args = message.arguments();
+    if (args.size() != 3 || args.at(0).toString() != appearanceGroup || args.at(1).toString() != colorSchemeKey)
         return;
-    const ColorSchemeChoice::PortalValue now = valueOf(value.variant());
+    const ColorSchemeChoice::PortalValue now = valueOf(args.at(2));
     if (now == m_value)
         return;
     m_value = now;

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class QDBusVariant;
+class QDBusMessage;
 
 // The XDG desktop portal's color-scheme (org.freedesktop.appearance), read once at start
 // and followed through its SettingChanged signal. Only where a session bus is already
@@ -28,7 +28,7 @@ signals:
     void valueChanged(ColorSchemeChoice::PortalValue value);
 
 private slots:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+    void settingChanged(const QDBusMessage &message);
 
 private:
     ColorSchemeChoice::PortalValue m_value;
