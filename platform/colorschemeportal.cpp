@@ -45,8 +45,8 @@ ColorSchemePortal::ColorSchemePortal(QObject *parent)
     // before QtDBus has registered them, and then it is silently never called.
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(settingChanged(QDBusMessage)));
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
-                                                       QStringLiteral("Read"));
+    QDBusMessage read =
+        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     read << appearanceGroup << colorSchemeKey;
     const QDBusMessage reply = bus.call(read, QDBus::Block, portalReplyTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
@@ -72,7 +72,8 @@ ColorSchemeChoice::PortalValue ColorSchemePortal::valueOf(const QVariant &answer
 void ColorSchemePortal::settingChanged(const QDBusMessage &message)
 {
     const QList<QVariant> args = message.arguments();
-    if (args.size() != 3 || args.at(0).toString() != appearanceGroup || args.at(1).toString() != colorSchemeKey)
+    if (args.size() != 3 || args.at(0).toString() != appearanceGroup ||
+        args.at(1).toString() != colorSchemeKey)
         return;
     const ColorSchemeChoice::PortalValue now = valueOf(args.at(2));
     if (now == m_value)

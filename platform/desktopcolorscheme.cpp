@@ -37,7 +37,8 @@ PlatformAnswer DesktopColorScheme::platformAnswer()
     }
 #endif
     // Qt's GTK theme and its KDE theme give a dark palette on a dark desktop.
-    return ColorSchemeChoice::isDark(QGuiApplication::palette()) ? PlatformAnswer::Dark : PlatformAnswer::Light;
+    return ColorSchemeChoice::isDark(QGuiApplication::palette()) ? PlatformAnswer::Dark
+                                                                 : PlatformAnswer::Light;
 }
 
 void DesktopColorScheme::decide(ColorSchemeChoice::PortalValue portal)

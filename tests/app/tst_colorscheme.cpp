@@ -74,14 +74,15 @@ void typeKeys(const QStringList &keys, const QString &text)
         p.start(QStringLiteral("wtype"), args);
         p.waitForFinished(20000);
         if (!text.isEmpty()) {
-            p.start(QStringLiteral("wtype"), {QStringLiteral("-k"), QStringLiteral("Shift_L"), QStringLiteral("-d"),
-                                              QStringLiteral("30"), text, QStringLiteral("-k"),
-                                              QStringLiteral("Return")});
+            p.start(QStringLiteral("wtype"),
+                    {QStringLiteral("-k"), QStringLiteral("Shift_L"), QStringLiteral("-d"),
+                     QStringLiteral("30"), text, QStringLiteral("-k"), QStringLiteral("Return")});
             p.waitForFinished(20000);
         }
     } else {
         XTool::run(QStringLiteral("xdotool"),
-                   QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
+                   QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
+                       keys);
         if (!text.isEmpty()) {
             XTool::run(QStringLiteral("xdotool"),
                        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
@@ -97,7 +98,8 @@ std::optional<QColor> windowCorner(qint64 pid)
     QImage image;
     if (onWayland()) {
         QProcess p;
-        p.start(QStringLiteral("swaymsg"), {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+        p.start(QStringLiteral("swaymsg"),
+                {QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
         p.waitForFinished(10000);
         QList<QJsonObject> nodes {QJsonDocument::fromJson(p.readAllStandardOutput()).object()};
         QPoint origin(-1, -1);
@@ -107,8 +109,9 @@ std::optional<QColor> windowCorner(qint64 pid)
                 node.value(QStringLiteral("name")).toString() == QLatin1String("Zentrova")) {
                 const QJsonObject rect = node.value(QStringLiteral("rect")).toObject();
                 const QJsonObject inner = node.value(QStringLiteral("window_rect")).toObject();
-                origin = QPoint(rect.value(QStringLiteral("x")).toInt() + inner.value(QStringLiteral("x")).toInt(),
-                                rect.value(QStringLiteral("y")).toInt() + inner.value(QStringLiteral("y")).toInt());
+                origin = QPoint(
+                    rect.value(QStringLiteral("x")).toInt() + inner.value(QStringLiteral("x")).toInt(),
+                    rect.value(QStringLiteral("y")).toInt() + inner.value(QStringLiteral("y")).toInt());
                 break;
             }
             for (const QString &key : {QStringLiteral("nodes"), QStringLiteral("floating_nodes")}) {
@@ -119,13 +122,15 @@ std::optional<QColor> windowCorner(qint64 pid)
         if (origin.x() < 0)
             return std::nullopt;
         p.start(QStringLiteral("grim"),
-                {QStringLiteral("-g"), QStringLiteral("%1,%2 8x8").arg(origin.x()).arg(origin.y()), QStringLiteral("-")});
+                {QStringLiteral("-g"), QStringLiteral("%1,%2 8x8").arg(origin.x()).arg(origin.y()),
+                 QStringLiteral("-")});
         p.waitForFinished(10000);
         image = QImage::fromData(p.readAllStandardOutput(), "PNG");
     } else {
-        const QString ids = XTool::output(
-            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                        QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Zentrova$")});
+        const QString ids =
+            XTool::output(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Zentrova$")});
         if (ids.isEmpty())
             return std::nullopt;
         const WId id = ids.section(QLatin1Char('\n'), 0, 0).toULongLong();
@@ -235,7 +240,8 @@ void TestColorScheme::start(Desktop desktop)
     m_program.setStandardOutputFile(QProcess::nullDevice());
     m_program.start(binary, {});
     QVERIFY(m_program.waitForStarted(10000));
-    QVERIFY2(m_site.waitForTarget(QStringLiteral("/"), startTimeoutMs), "the program's first page never loaded");
+    QVERIFY2(m_site.waitForTarget(QStringLiteral("/"), startTimeoutMs),
+             "the program's first page never loaded");
 }
 
 void TestColorScheme::stop()
@@ -290,15 +296,18 @@ void TestColorScheme::followsDesktop_data()
     // What the portal changes to while the program runs, -1 for no change.
     QTest::addColumn<int>("then");
     QTest::addColumn<Looks>("after");
-    QTest::newRow("a light desktop, no portal") << Desktop::Portal << -1 << Looks::Light << -1 << Looks::Light;
+    QTest::newRow("a light desktop, no portal")
+        << Desktop::Portal << -1 << Looks::Light << -1 << Looks::Light;
     QTest::newRow("a light desktop, portal: no preference")
         << Desktop::Portal << 0 << Looks::Light << -1 << Looks::Light;
     QTest::newRow("portal: dark, then light") << Desktop::Portal << 1 << Looks::Dark << 2 << Looks::Light;
     QTest::newRow("portal: light, then dark") << Desktop::Portal << 2 << Looks::Light << 1 << Looks::Dark;
-    QTest::newRow("portal: no preference, then dark") << Desktop::Portal << 0 << Looks::Light << 1 << Looks::Dark;
-    QTest::newRow("GTK: prefer-dark in settings.ini") << Desktop::GtkSettings << -1 << Looks::Dark << -1
-                                                      << Looks::Dark;
-    QTest::newRow("GTK: GTK_THEME=Adwaita:dark") << Desktop::GtkTheme << -1 << Looks::Dark << -1 << Looks::Dark;
+    QTest::newRow("portal: no preference, then dark")
+        << Desktop::Portal << 0 << Looks::Light << 1 << Looks::Dark;
+    QTest::newRow("GTK: prefer-dark in settings.ini")
+        << Desktop::GtkSettings << -1 << Looks::Dark << -1 << Looks::Dark;
+    QTest::newRow("GTK: GTK_THEME=Adwaita:dark")
+        << Desktop::GtkTheme << -1 << Looks::Dark << -1 << Looks::Dark;
     QTest::newRow("KDE: a dark colour scheme") << Desktop::Kde << -1 << Looks::Dark << -1 << Looks::Dark;
     QTest::newRow("KDE: dark colours, portal: no preference, then light")
         << Desktop::KdeUnderLightPortal << 0 << Looks::Dark << 2 << Looks::Light;
@@ -321,8 +330,10 @@ void TestColorScheme::followsDesktop()
     }
     start(desktop);
     QString seen;
-    QVERIFY2(windowLooks(atStart, &seen),
-             qPrintable(QStringLiteral("the window at start: %1, wanted %2").arg(seen, QLatin1String(nameOf(atStart)))));
+    QVERIFY2(
+        windowLooks(atStart, &seen),
+        qPrintable(
+            QStringLiteral("the window at start: %1, wanted %2").arg(seen, QLatin1String(nameOf(atStart)))));
     QVERIFY2(openSchemePage(), "the page never reported its colour scheme");
     QCOMPARE(pageReport(QStringLiteral("load")), atStart);
     if (then < 0)
@@ -330,7 +341,8 @@ void TestColorScheme::followsDesktop()
 
     fakePortal->setColorScheme(uint(then));
     QVERIFY2(windowLooks(after, &seen),
-             qPrintable(QStringLiteral("the window after the change: %1, wanted %2").arg(seen, QLatin1String(nameOf(after)))));
+             qPrintable(QStringLiteral("the window after the change: %1, wanted %2")
+                            .arg(seen, QLatin1String(nameOf(after)))));
     if (EngineColorScheme::followsQt(qWebEngineChromiumVersion())) {
         if (after != atStart) {
             QVERIFY2(QTest::qWaitFor([&] { return pageReport(QStringLiteral("change1")).has_value(); },

@@ -50,7 +50,9 @@ const PortalValue noPortal;
 double contrast(const QColor &a, const QColor &b)
 {
     const auto luminance = [](const QColor &c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
     };
     const double la = luminance(a) + 0.05;
@@ -74,14 +76,18 @@ void TestColorSchemeChoice::decide_data()
     QTest::newRow("nothing anywhere") << noPortal << PlatformAnswer::Unknown << Scheme::Light;
     QTest::newRow("a light platform") << noPortal << PlatformAnswer::Light << Scheme::Light;
     QTest::newRow("KDE's or GTK's dark palette") << noPortal << PlatformAnswer::Dark << Scheme::Dark;
-    QTest::newRow("portal: no preference, light platform") << PortalValue(0) << PlatformAnswer::Light
-                                                           << Scheme::Light;
-    QTest::newRow("portal: no preference, dark platform") << PortalValue(0) << PlatformAnswer::Dark << Scheme::Dark;
+    QTest::newRow("portal: no preference, light platform")
+        << PortalValue(0) << PlatformAnswer::Light << Scheme::Light;
+    QTest::newRow("portal: no preference, dark platform")
+        << PortalValue(0) << PlatformAnswer::Dark << Scheme::Dark;
     QTest::newRow("portal: dark") << PortalValue(1) << PlatformAnswer::Unknown << Scheme::Dark;
-    QTest::newRow("portal: dark over a light platform") << PortalValue(1) << PlatformAnswer::Light << Scheme::Dark;
+    QTest::newRow("portal: dark over a light platform")
+        << PortalValue(1) << PlatformAnswer::Light << Scheme::Dark;
     QTest::newRow("portal: light") << PortalValue(2) << PlatformAnswer::Unknown << Scheme::Light;
-    QTest::newRow("portal: light over a dark platform") << PortalValue(2) << PlatformAnswer::Dark << Scheme::Light;
-    QTest::newRow("portal: a value it doesn't define") << PortalValue(7) << PlatformAnswer::Dark << Scheme::Dark;
+    QTest::newRow("portal: light over a dark platform")
+        << PortalValue(2) << PlatformAnswer::Dark << Scheme::Light;
+    QTest::newRow("portal: a value it doesn't define")
+        << PortalValue(7) << PlatformAnswer::Dark << Scheme::Dark;
 }
 
 void TestColorSchemeChoice::decide()
@@ -120,9 +126,10 @@ void TestColorSchemeChoice::palettes()
     QVERIFY(!ColorSchemeChoice::isDark(light));
     for (const QPalette &palette : {dark, light}) {
         const double ratio = contrast(palette.color(back), palette.color(front));
-        QVERIFY2(ratio >= least, qPrintable(QStringLiteral("%1 on %2: %3").arg(palette.color(front).name(),
-                                                                             palette.color(back).name())
-                                                .arg(ratio)));
+        QVERIFY2(ratio >= least,
+                 qPrintable(QStringLiteral("%1 on %2: %3")
+                                .arg(palette.color(front).name(), palette.color(back).name())
+                                .arg(ratio)));
     }
     const double disabled = contrast(dark.color(QPalette::Disabled, QPalette::WindowText),
                                      dark.color(QPalette::Disabled, QPalette::Window));
@@ -135,7 +142,8 @@ void TestColorSchemeChoice::portalAnswer_data()
     QTest::addColumn<PortalValue>("expected");
     const QVariant dark = QVariant::fromValue(1u);
     QTest::newRow("a number") << dark << PortalValue(1);
-    QTest::newRow("in a variant (ReadOne, Read today)") << QVariant::fromValue(QDBusVariant(dark)) << PortalValue(1);
+    QTest::newRow("in a variant (ReadOne, Read today)")
+        << QVariant::fromValue(QDBusVariant(dark)) << PortalValue(1);
     QTest::newRow("in a variant in a variant (older Read)")
         << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(2u)))))
         << PortalValue(2);
@@ -158,8 +166,10 @@ void TestColorSchemeChoice::followsPortal_data()
     QTest::addColumn<Scheme>("atStart");
     QTest::addColumn<uint>("then");
     QTest::addColumn<Scheme>("after");
-    QTest::newRow("dark, then light") << 1u << FakePortal::ReadReply::Variant << Scheme::Dark << 2u << Scheme::Light;
-    QTest::newRow("light, then dark") << 2u << FakePortal::ReadReply::Variant << Scheme::Light << 1u << Scheme::Dark;
+    QTest::newRow("dark, then light")
+        << 1u << FakePortal::ReadReply::Variant << Scheme::Dark << 2u << Scheme::Light;
+    QTest::newRow("light, then dark")
+        << 2u << FakePortal::ReadReply::Variant << Scheme::Light << 1u << Scheme::Dark;
     QTest::newRow("no preference, then dark")
         << 0u << FakePortal::ReadReply::Variant << Scheme::Light << 1u << Scheme::Dark;
     QTest::newRow("dark, then no preference")

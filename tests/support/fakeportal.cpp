@@ -75,7 +75,8 @@ bool FakePortal::start(const QString &address, uint colorScheme, ReadReply readR
 void FakePortal::setColorScheme(uint colorScheme)
 {
     m_colorScheme = colorScheme;
-    QDBusMessage changed = QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
+    QDBusMessage changed =
+        QDBusMessage::createSignal(portalPath, settingsInterface, QStringLiteral("SettingChanged"));
     changed << appearance << colorSchemeKey << inVariant(QVariant::fromValue(colorScheme));
     QDBusConnection(m_connectionName).send(changed);
 }
@@ -84,17 +85,18 @@ QString FakePortal::introspect(const QString &path) const
 {
     if (path != portalPath)
         return QString();
-    return QStringLiteral("<interface name=\"org.freedesktop.portal.Settings\">"
-                          "<method name=\"Read\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
-                          "<arg type=\"v\" direction=\"out\"/></method>"
-                          "<method name=\"ReadOne\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" "
-                          "direction=\"in\"/><arg type=\"v\" direction=\"out\"/></method>"
-                          "<method name=\"ReadAll\"><arg type=\"as\" direction=\"in\"/>"
-                          "<arg type=\"a{sa{sv}}\" direction=\"out\"/></method>"
-                          "<signal name=\"SettingChanged\"><arg type=\"s\"/><arg type=\"s\"/><arg type=\"v\"/>"
-                          "</signal><property name=\"version\" type=\"u\" access=\"read\"/></interface>"
-                          "<interface name=\"org.freedesktop.portal.FileChooser\">"
-                          "<property name=\"version\" type=\"u\" access=\"read\"/></interface>");
+    return QStringLiteral(
+        "<interface name=\"org.freedesktop.portal.Settings\">"
+        "<method name=\"Read\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+        "<arg type=\"v\" direction=\"out\"/></method>"
+        "<method name=\"ReadOne\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" "
+        "direction=\"in\"/><arg type=\"v\" direction=\"out\"/></method>"
+        "<method name=\"ReadAll\"><arg type=\"as\" direction=\"in\"/>"
+        "<arg type=\"a{sa{sv}}\" direction=\"out\"/></method>"
+        "<signal name=\"SettingChanged\"><arg type=\"s\"/><arg type=\"s\"/><arg type=\"v\"/>"
+        "</signal><property name=\"version\" type=\"u\" access=\"read\"/></interface>"
+        "<interface name=\"org.freedesktop.portal.FileChooser\">"
+        "<property name=\"version\" type=\"u\" access=\"read\"/></interface>");
 }
 
 bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
@@ -105,8 +107,9 @@ bool FakePortal::handleMessage(const QDBusMessage &message, const QDBusConnectio
     if (message.interface() == settingsInterface) {
         if ((member == QLatin1String("Read") || member == QLatin1String("ReadOne")) && args.size() == 2) {
             if (args.at(0).toString() != appearance || args.at(1).toString() != colorSchemeKey) {
-                connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                                                         QStringLiteral("no such setting")));
+                connection.send(
+                    message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                                             QStringLiteral("no such setting")));
                 return true;
             }
             ++m_reads;
