@@ -174,8 +174,9 @@ private:
     bool windowLooks(Looks looks, QString *seen);
     // Opens the page that reports its prefers-color-scheme; true once it did.
     bool openSchemePage();
-    // What the page reported at load, or at its nth change.
-    std::optional<Looks> pageReport(const QString &when) const;
+    // What the page reported at load, or at its nth change: "dark", "light", or empty
+    // while it reported nothing.
+    QString pageReport(const QString &when) const;
 
     QTemporaryDir m_dir;
     FakeTwitch m_site;
@@ -272,19 +273,20 @@ bool TestColorScheme::openSchemePage()
     return QTest::qWaitFor(
         [&] {
             typeKeys({QStringLiteral("ctrl+l")}, QStringLiteral("_fixtures/color-scheme.html?"));
-            return QTest::qWaitFor([&] { return pageReport(QStringLiteral("load")).has_value(); }, 5000);
+            return QTest::qWaitFor([&] { return !pageReport(QStringLiteral("load")).isEmpty(); }, 5000);
         },
         startTimeoutMs);
 }
 
-std::optional<Looks> TestColorScheme::pageReport(const QString &when) const
+QString TestColorScheme::pageReport(const QString &when) const
 {
     const QString target = QStringLiteral("/_scheme/") + when;
-    for (const QString &dark : {QStringLiteral("0"), QStringLiteral("1")}) {
-        if (m_site.hasTarget(target + QStringLiteral("?dark=") + dark))
-            return dark == QLatin1String("1") ? Looks::Dark : Looks::Light;
+    for (Looks looks : {Looks::Light, Looks::Dark}) {
+        if (m_site.hasTarget(target +
+                             (looks == Looks::Dark ? QStringLiteral("?dark=1") : QStringLiteral("?dark=0"))))
+            return QLatin1String(nameOf(looks));
     }
-    return std::nullopt;
+    return QString();
 }
 
 void TestColorScheme::followsDesktop_data()
@@ -335,7 +337,7 @@ void TestColorScheme::followsDesktop()
         qPrintable(
             QStringLiteral("the window at start: %1, wanted %2").arg(seen, QLatin1String(nameOf(atStart)))));
     QVERIFY2(openSchemePage(), "the page never reported its colour scheme");
-    QCOMPARE(pageReport(QStringLiteral("load")), atStart);
+    QCOMPARE(pageReport(QStringLiteral("load")), QLatin1String(nameOf(atStart)));
     if (then < 0)
         return;
 
@@ -345,10 +347,10 @@ void TestColorScheme::followsDesktop()
                             .arg(seen, QLatin1String(nameOf(after)))));
     if (EngineColorScheme::followsQt(qWebEngineChromiumVersion())) {
         if (after != atStart) {
-            QVERIFY2(QTest::qWaitFor([&] { return pageReport(QStringLiteral("change1")).has_value(); },
+            QVERIFY2(QTest::qWaitFor([&] { return !pageReport(QStringLiteral("change1")).isEmpty(); },
                                      startTimeoutMs),
                      "the page never saw the change");
-            QCOMPARE(pageReport(QStringLiteral("change1")), after);
+            QCOMPARE(pageReport(QStringLiteral("change1")), QLatin1String(nameOf(after)));
         }
         return;
     }
@@ -356,7 +358,7 @@ void TestColorScheme::followsDesktop()
     start(desktop);
     QVERIFY2(windowLooks(after, &seen), qPrintable(seen));
     QVERIFY2(openSchemePage(), "the page never reported its colour scheme after the next start");
-    QCOMPARE(pageReport(QStringLiteral("load")), after);
+    QCOMPARE(pageReport(QStringLiteral("load")), QLatin1String(nameOf(after)));
 }
 
 QTEST_MAIN(TestColorScheme)
