@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 PermissionBar::PermissionBar(QWidget *parent)
     : QFrame(parent)
@@ -34,13 +35,16 @@ PermissionBar::PermissionBar(QWidget *parent)
 
 bool PermissionBar::event(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    // A new application palette reaches the bar as a change of its own palette, whose
+    // other roles it inherits; its own change of colours comes back here too.
+    if (event->type() == QEvent::PaletteChange && !m_takingColors)
         takeNoticeColors();
     return QFrame::event(event);
 }
 
 void PermissionBar::takeNoticeColors()
 {
+    const QScopedValueRollback<bool> taking(m_takingColors, true);
     // Back to the inherited palette first, or the old notice colours would stay.
     setPalette(QPalette());
     QPalette pal = palette();

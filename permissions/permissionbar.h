@@ -39,6 +39,7 @@ private:
     void showFirst();
 
     QList<PermissionRequest> m_queue;
+    bool m_takingColors = false;
     QLabel *m_question;
     QPushButton *m_allow;
     QPushButton *m_block;
