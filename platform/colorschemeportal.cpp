@@ -1,9 +1,10 @@
 #include "colorschemeportal.h"
 
+#include "sessionbus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QFileInfo>
 
 namespace {
 // A portal that is up answers in a few milliseconds; the program's start waits no
@@ -16,25 +17,12 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 
-// The session bus's address as libdbus would find it, never starting one (libdbus's
-// own lookup ends in dbus-launch where dbus-x11 is installed).
-QString sessionBusAddress()
-{
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty())
-        return address;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString socket = runtime + QStringLiteral("/bus");
-    if (!runtime.isEmpty() && QFileInfo(socket).exists())
-        return QStringLiteral("unix:path=") + socket;
-    return QString();
-}
 } // namespace
 
 ColorSchemePortal::ColorSchemePortal(QObject *parent)
     : QObject(parent)
 {
-    const QString address = sessionBusAddress();
+    const QString address = SessionBus::address();
     if (address.isEmpty())
         return;
     m_connectionName = QStringLiteral("zentrova-color-scheme");
