@@ -53,9 +53,12 @@ build_packages=(
     qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-webengine-dev libqt6webenginecore6-bin
     qt6-qpa-plugins qt6-wayland libgl-dev libvulkan-dev
     fonts-dejavu-core fonts-noto-cjk qt6-translations-l10n
+    # GNOME's light or dark (GTK's settings) reaches Qt through its GTK theme, which
+    # libqt6gui6 only recommends.
+    qt6-gtk-platformtheme
 )
 test_packages=(
-    xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool sway wtype libsm-dev
+    xvfb x11-xserver-utils x11-utils openbox wmctrl xdotool sway wtype grim libsm-dev
     python3 openssl libnss3-tools
     binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev g++-mingw-w64-x86-64 libxml2-utils desktop-file-utils
     clang-format clang libclang-rt-dev

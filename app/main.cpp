@@ -1,6 +1,8 @@
 // Zentrova: program entry.
 #include "apptexts.h"
 #include "browserprofile.h"
+#include "desktopcolorscheme.h"
+#include "enginecolorscheme.h"
 #include "enginesettle.h"
 #if defined(Q_OS_LINUX)
 #include "inputmethodprobe.h"
@@ -12,6 +14,7 @@
 #include "startupguard.h"
 #include "startupstate.h"
 #include "terminationsignals.h"
+#include "windowcolorscheme.h"
 #include "zentrovaapplication.h"
 
 #include <QLockFile>
@@ -50,6 +53,16 @@ int main(int argc, char *argv[])
         case ProgramInstance::Role::First:
             break;
         }
+
+        // The desktop's light or dark, before the first window is drawn and the engine
+        // starts, and whenever the desktop changes it.
+        DesktopColorScheme colorScheme;
+        const auto followScheme = [](ColorSchemeChoice::Scheme scheme) {
+            WindowColorScheme::apply(scheme);
+            EngineColorScheme::setStartScheme(scheme);
+        };
+        followScheme(colorScheme.scheme());
+        QObject::connect(&colorScheme, &DesktopColorScheme::schemeChanged, followScheme);
 
         // Ending the session, a closed terminal or kill is a close like any other.
         TerminationSignals endRequests;

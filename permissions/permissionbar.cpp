@@ -2,9 +2,11 @@
 
 #include "permissiontexts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 PermissionBar::PermissionBar(QWidget *parent)
     : QFrame(parent)
@@ -12,10 +14,7 @@ PermissionBar::PermissionBar(QWidget *parent)
     setFrameShape(QFrame::StyledPanel);
     setAccessibleName(PermissionTexts::barName());
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
-    setPalette(pal);
+    takeNoticeColors();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -32,6 +31,26 @@ PermissionBar::PermissionBar(QWidget *parent)
 
     connect(m_allow, &QPushButton::clicked, this, [this] { answer(true); });
     connect(m_block, &QPushButton::clicked, this, [this] { answer(false); });
+}
+
+bool PermissionBar::event(QEvent *event)
+{
+    // A new application palette reaches the bar as a change of its own palette, whose
+    // other roles it inherits; its own change of colours comes back here too.
+    if (event->type() == QEvent::PaletteChange && !m_takingColors)
+        takeNoticeColors();
+    return QFrame::event(event);
+}
+
+void PermissionBar::takeNoticeColors()
+{
+    const QScopedValueRollback<bool> taking(m_takingColors, true);
+    // Back to the inherited palette first, or the old notice colours would stay.
+    setPalette(QPalette());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
+    setPalette(pal);
 }
 
 void PermissionBar::ask(const PermissionRequest &request)

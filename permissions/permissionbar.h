@@ -29,11 +29,17 @@ public:
 signals:
     void answered(const PermissionRequest &request, bool granted);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // A notice's colours, from whatever palette the application has now (light or dark).
+    void takeNoticeColors();
     void answer(bool granted);
     void showFirst();
 
     QList<PermissionRequest> m_queue;
+    bool m_takingColors = false;
     QLabel *m_question;
     QPushButton *m_allow;
     QPushButton *m_block;

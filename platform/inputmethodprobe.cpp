@@ -1,5 +1,7 @@
 #include "inputmethodprobe.h"
 
+#include "sessionbus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -22,25 +24,12 @@ namespace {
 // A bus that doesn't answer this fast holds no input method the program could use.
 constexpr int busReplyTimeoutMs = 500;
 
-// The session bus's address as libdbus would find it, never starting one.
-QString sessionBusAddress()
-{
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty())
-        return address;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString socket = runtime + QStringLiteral("/bus");
-    if (!runtime.isEmpty() && QFileInfo(socket).exists())
-        return QStringLiteral("unix:path=") + socket;
-    return QString();
-}
-
 // The application object doesn't exist yet, so the question goes over a connection of
 // its own (the shared session bus connection wants the application object), closed
 // again at once.
 QStringList namesWithOwner(const QStringList &names)
 {
-    const QString address = sessionBusAddress();
+    const QString address = SessionBus::address();
     if (address.isEmpty())
         return {};
     const QString connectionName = QStringLiteral("zentrova-input-method-probe");

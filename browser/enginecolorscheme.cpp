@@ -1,0 +1,49 @@
+#include "enginecolorscheme.h"
+
+#include <QList>
+#include <qtwebenginecoreglobal.h>
+
+#include <optional>
+
+namespace EngineColorScheme {
+
+namespace {
+constexpr int firstChromiumFollowingQt = 118;
+const QByteArray blinkSettings = QByteArrayLiteral("--blink-settings=");
+const QByteArray schemeSetting = QByteArrayLiteral("preferredColorScheme=");
+const char *const switchesVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
+std::optional<QByteArray> environmentSwitches;
+} // namespace
+
+bool followsQt(const QByteArray &chromiumVersion)
+{
+    return chromiumVersion.split('.').constFirst().toInt() >= firstChromiumFollowingQt;
+}
+
+QByteArray withScheme(const QByteArray &switches, ColorSchemeChoice::Scheme scheme)
+{
+    if (switches.contains(schemeSetting))
+        return switches;
+    // Blink's values: 0 dark, 1 light.
+    const QByteArray setting = schemeSetting + (scheme == ColorSchemeChoice::Scheme::Dark ? "0" : "1");
+    QList<QByteArray> words = switches.split(' ');
+    for (QByteArray &word : words) {
+        if (word.startsWith(blinkSettings)) {
+            // The engine keeps only the last --blink-settings: the user's own stay in it.
+            word += (word.size() > blinkSettings.size() ? "," : "") + setting;
+            return words.join(' ');
+        }
+    }
+    return (switches.trimmed().isEmpty() ? QByteArray() : switches + ' ') + blinkSettings + setting;
+}
+
+void setStartScheme(ColorSchemeChoice::Scheme scheme)
+{
+    if (followsQt(qWebEngineChromiumVersion()))
+        return;
+    if (!environmentSwitches)
+        environmentSwitches = qgetenv(switchesVariable);
+    qputenv(switchesVariable, withScheme(*environmentSwitches, scheme));
+}
+
+} // namespace EngineColorScheme

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "colorschemechoice.h"
+
+#include <QByteArray>
+
+// Light or dark for pages' prefers-color-scheme. The engine follows Qt's colour scheme
+// from Qt WebEngine 6.7 (Chromium 118), also while pages run, and WindowColorScheme
+// gives Qt the scheme. Older engines take it from no one: they get it as a start-up
+// switch (Blink's preferredColorScheme setting), so there a change reaches pages only
+// at the next start.
+namespace EngineColorScheme {
+
+// True for the engines that follow Qt's colour scheme, by their Chromium version
+// ("102.0.5005.177").
+bool followsQt(const QByteArray &chromiumVersion);
+
+// The engine's switches (as QTWEBENGINE_CHROMIUM_FLAGS has them) with the scheme added
+// to Blink's settings: into a --blink-settings the switches already carry, else as one
+// of its own. Switches that already name a preferredColorScheme stay as they are.
+QByteArray withScheme(const QByteArray &switches, ColorSchemeChoice::Scheme scheme);
+
+// The scheme pages start with, where the engine doesn't follow Qt: call before the
+// engine starts, again when the scheme changes; the switches the environment had first
+// are kept. After the engine has started a call changes nothing.
+void setStartScheme(ColorSchemeChoice::Scheme scheme);
+
+} // namespace EngineColorScheme
