@@ -5,7 +5,9 @@
 // QT_IM_MODULE a desktop may give it, with or without a plugin of that name. Runs on a
 // private X server (tests/support/with-display.sh) and beside a private sway
 // (with-sway.sh); keys come from xdotool or wtype, as from a keyboard.
+#include "desktopkeys.h"
 #include "faketwitch.h"
+#include "privatesessionbus.h"
 #include "programrun.h"
 #include "xtool.h"
 
@@ -46,10 +48,7 @@ bool writeFile(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-bool onWayland()
-{
-    return qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("wayland");
-}
+using DesktopKeys::onWayland;
 
 // A private session bus and fcitx5 on it, with a home of their own.
 class InputMethod
@@ -65,18 +64,9 @@ public:
             *error = QStringLiteral("could not write fcitx5's configuration");
             return false;
         }
-        m_bus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                     QStringLiteral("--address=unix:path=") + folder + QStringLiteral("/bus"),
-                     QStringLiteral("--print-address=1")});
-        if (!QTest::qWaitFor([&] { return m_bus.canReadLine() || m_bus.state() == QProcess::NotRunning; },
-                             startTimeoutMs) ||
-            !m_bus.canReadLine()) {
-            *error = QStringLiteral("dbus-daemon did not start");
+        if (!m_bus.start(folder, error))
             return false;
-        }
-        m_address = QString::fromUtf8(m_bus.readLine().trimmed());
+        m_address = m_bus.address();
 
         QProcessEnvironment env = environment();
         env.insert(QStringLiteral("HOME"), home);
@@ -112,15 +102,14 @@ public:
 
     void stop()
     {
-        for (QProcess *p : {&m_fcitx5, &m_bus}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(5000)) {
-                    p->kill();
-                    p->waitForFinished(5000);
-                }
+        if (m_fcitx5.state() != QProcess::NotRunning) {
+            m_fcitx5.terminate();
+            if (!m_fcitx5.waitForFinished(5000)) {
+                m_fcitx5.kill();
+                m_fcitx5.waitForFinished(5000);
             }
         }
+        m_bus.stop();
         QDBusConnection::disconnectFromBus(QStringLiteral("tst_japaneseinput"));
     }
 
@@ -151,49 +140,10 @@ public:
     }
 
 private:
-    QProcess m_bus;
+    PrivateSessionBus m_bus;
     QProcess m_fcitx5;
     QString m_address;
 };
-
-// Keys as a keyboard types them: xdotool on X11, wtype on Wayland.
-void typeText(const QString &text)
-{
-    if (onWayland()) {
-        QProcess p;
-        // Each wtype run brings its own virtual keyboard: a harmless Shift goes first, in
-        // case its first key is lost.
-        p.start(QStringLiteral("wtype"),
-                {QStringLiteral("-k"), QStringLiteral("Shift_L"), QStringLiteral("-d"), QStringLiteral("30"),
-                 text});
-        p.waitForFinished(20000);
-    } else {
-        XTool::run(QStringLiteral("xdotool"),
-                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-    }
-}
-
-// keys: X key names, each alone or with Ctrl ("ctrl+l").
-void pressKeys(const QStringList &keys)
-{
-    if (onWayland()) {
-        QStringList args {QStringLiteral("-k"), QStringLiteral("Shift_L")};
-        for (const QString &key : keys) {
-            if (key.startsWith(QLatin1String("ctrl+")))
-                args << QStringLiteral("-M") << QStringLiteral("ctrl") << QStringLiteral("-k") << key.mid(5)
-                     << QStringLiteral("-m") << QStringLiteral("ctrl");
-            else
-                args << QStringLiteral("-k") << key;
-        }
-        QProcess p;
-        p.start(QStringLiteral("wtype"), args);
-        p.waitForFinished(20000);
-    } else {
-        XTool::run(QStringLiteral("xdotool"),
-                   QStringList {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
-                       keys);
-    }
-}
 
 QString clipsOf(const QString &id)
 {
@@ -319,10 +269,10 @@ void TestJapaneseInput::romajiBecomesKana()
     // context, with Anthy on.
     QVERIFY2(m_im.waitForState(QStringLiteral("2")),
              "the program's window never reached fcitx5 with Anthy on");
-    typeText(QStringLiteral("nihon"));
-    pressKeys({QStringLiteral("Return")});
+    DesktopKeys::type(QStringLiteral("nihon"));
+    DesktopKeys::press({QStringLiteral("Return")});
     // The Return above only commits the kana; this one opens them.
-    pressKeys({QStringLiteral("Return")});
+    DesktopKeys::press({QStringLiteral("Return")});
     QVERIFY2(m_site.waitForTarget(clipsOf(kana)), "the ID box's kana were never opened");
     QVERIFY2(!m_site.hasTarget(clipsOf(QStringLiteral("nihon"))),
              "the romaji went into the ID box as they were");
@@ -335,9 +285,9 @@ void TestJapaneseInput::romajiBecomesKana()
     const QString fieldPage = QStringLiteral("/_fixtures/ime-field.html?/clips?filter=clips&range=all");
     const bool opened = QTest::qWaitFor(
         [&] {
-            pressKeys({QStringLiteral("ctrl+l")});
-            typeText(QStringLiteral("_fixtures/ime-field.html?"));
-            pressKeys({QStringLiteral("Return")});
+            DesktopKeys::press({QStringLiteral("ctrl+l")});
+            DesktopKeys::type(QStringLiteral("_fixtures/ime-field.html?"));
+            DesktopKeys::press({QStringLiteral("Return")});
             return QTest::qWaitFor([&] { return m_site.hasTarget(fieldPage); }, 5000);
         },
         startTimeoutMs);
@@ -349,17 +299,17 @@ void TestJapaneseInput::romajiBecomesKana()
     // come before the page can take them, it goes again from the ID box.
     const bool focused = QTest::qWaitFor(
         [&] {
-            pressKeys({QStringLiteral("ctrl+l"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-                       QStringLiteral("Tab")});
+            DesktopKeys::press({QStringLiteral("ctrl+l"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                                QStringLiteral("Tab")});
             return QTest::qWaitFor([&] { return m_site.hasTarget(QStringLiteral("/_ime/focus")); }, 3000);
         },
         startTimeoutMs);
     QVERIFY2(focused, "the page never got the focus");
     QCOMPARE(m_im.remote({QStringLiteral("-o")}), QString());
     QVERIFY(m_im.waitForState(QStringLiteral("2")));
-    typeText(QStringLiteral("nihon"));
+    DesktopKeys::type(QStringLiteral("nihon"));
     // Return commits; the arrow after it is the first key the page may see.
-    pressKeys({QStringLiteral("Return"), QStringLiteral("Right")});
+    DesktopKeys::press({QStringLiteral("Return"), QStringLiteral("Right")});
     const QString firstKey =
         QStringLiteral("/_ime/key?n=1&k=ArrowRight&v=") + QString::fromLatin1(QUrl::toPercentEncoding(kana));
     QVERIFY2(m_site.waitForTarget(firstKey), qPrintable(imRequests()));

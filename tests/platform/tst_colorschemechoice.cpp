@@ -5,6 +5,7 @@
 #include "colorschemeportal.h"
 #include "desktopcolorscheme.h"
 #include "fakeportal.h"
+#include "privatesessionbus.h"
 
 #include <QDBusVariant>
 #include <QSignalSpy>

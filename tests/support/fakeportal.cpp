@@ -3,10 +3,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
-#include <QTest>
 
 namespace {
-constexpr int startTimeoutMs = 30000;
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
@@ -21,32 +19,6 @@ QVariant inVariant(const QVariant &value)
     return QVariant::fromValue(QDBusVariant(value));
 }
 } // namespace
-
-PrivateSessionBus::~PrivateSessionBus()
-{
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000))
-            m_daemon.kill();
-    }
-}
-
-bool PrivateSessionBus::start(const QString &folder, QString *error)
-{
-    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--address=unix:path=") + folder + QStringLiteral("/bus"),
-                    QStringLiteral("--print-address=1")});
-    if (!QTest::qWaitFor([&] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; },
-                         startTimeoutMs) ||
-        !m_daemon.canReadLine()) {
-        *error = QStringLiteral("dbus-daemon did not start");
-        return false;
-    }
-    m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-    return true;
-}
 
 FakePortal::~FakePortal()
 {

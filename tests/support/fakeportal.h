@@ -2,24 +2,9 @@
 
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QString>
 
 #include <atomic>
-
-// A private session bus: its own dbus-daemon, ended with the object.
-class PrivateSessionBus
-{
-public:
-    ~PrivateSessionBus();
-    // Starts the daemon with its socket in folder; false with a message on failure.
-    bool start(const QString &folder, QString *error);
-    QString address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
 
 // The XDG desktop portal as GNOME's publishes light or dark: org.freedesktop.portal.Desktop
 // with Settings (Read, ReadOne, ReadAll and SettingChanged for org.freedesktop.appearance's
