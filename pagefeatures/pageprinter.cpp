@@ -48,11 +48,6 @@ void PagePrinter::start(QWidget *window)
     m_dialog->open();
 }
 
-QPrintDialog *PagePrinter::dialog() const
-{
-    return m_dialog;
-}
-
 void PagePrinter::print()
 {
     m_printing = true;

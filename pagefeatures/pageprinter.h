@@ -25,9 +25,6 @@ public:
     // print is still running: the engine prints one job at a time per page.
     void start(QWidget *window);
 
-    // The open print dialog, if any.
-    QPrintDialog *dialog() const;
-
 signals:
     void finished(bool success);
 

@@ -299,14 +299,16 @@ void TestBrowserShortcuts::printsToPdf()
     QVERIFY(load(fixture(QStringLiteral("keys-find.html"))));
     PagePrinter *printer = m_window->browser->pane()->printer();
     QSignalSpy finished(printer, &PagePrinter::finished);
+    // The window's print dialog, until it has closed.
+    const auto printDialog = [this] { return m_window->findChild<QPrintDialog *>(); };
     focusPage();
 
     press(Qt::Key_P, Qt::ControlModifier);
-    ZTRY_VERIFY(printer->dialog() && printer->dialog()->isVisible());
-    QPrintDialog *dialog = printer->dialog();
+    ZTRY_VERIFY(printDialog() && printDialog()->isVisible());
+    QPrintDialog *dialog = printDialog();
     // A second press brings back the same dialog, not another one.
     press(Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(printer->dialog(), dialog);
+    QCOMPARE(printDialog(), dialog);
     QCOMPARE(m_window->findChildren<QPrintDialog *>().size(), 1);
 
     // Print to a file, as a user does in the dialog: its file field, then Print.
@@ -330,13 +332,13 @@ void TestBrowserShortcuts::printsToPdf()
     QVERIFY(bytes.right(8).contains("%%EOF"));
     // Real text with its fonts, not pictures of the sheets.
     QVERIFY(bytes.contains("/FontFile"));
-    ZTRY_VERIFY(!printer->dialog());
+    ZTRY_VERIFY(!printDialog());
 
     // The page's own window.print() asks through the same dialog.
     page()->runJavaScript(QStringLiteral("window.print()"));
-    ZTRY_VERIFY_WITH_TIMEOUT(printer->dialog() && printer->dialog()->isVisible(), 10000);
-    printer->dialog()->reject();
-    ZTRY_VERIFY(!printer->dialog());
+    ZTRY_VERIFY_WITH_TIMEOUT(printDialog() && printDialog()->isVisible(), 10000);
+    printDialog()->reject();
+    ZTRY_VERIFY(!printDialog());
     QCOMPARE(finished.size(), 1);
 }
 

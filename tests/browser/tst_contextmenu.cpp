@@ -506,11 +506,11 @@ void TestContextMenu::pageItems()
                               QUrl(QStringLiteral("view-source:") + fixtureUrl.toString()), 20000);
 
     // Print goes to the window's print dialog.
-    PagePrinter *printer = pane()->printer();
+    const auto printDialog = [this] { return m_window->findChild<QPrintDialog *>(); };
     chooseAt(onPage, QStringLiteral("印刷…"));
-    ZTRY_VERIFY(printer->dialog() && printer->dialog()->isVisible());
-    printer->dialog()->reject();
-    ZTRY_VERIFY(!printer->dialog());
+    ZTRY_VERIFY(printDialog() && printDialog()->isVisible());
+    printDialog()->reject();
+    ZTRY_VERIFY(!printDialog());
 }
 
 void TestContextMenu::savePageGoesThroughTheBar()
