@@ -55,14 +55,12 @@ int main(int argc, char *argv[])
         }
 
         // The desktop's light or dark, before the first window is drawn and the engine
-        // starts, and whenever the desktop changes it.
+        // starts; the window follows it while the program runs. An engine that takes it
+        // only as a start-up switch reads its switches once, so they are set only here.
         DesktopColorScheme colorScheme;
-        const auto followScheme = [](ColorSchemeChoice::Scheme scheme) {
-            WindowColorScheme::apply(scheme);
-            EngineColorScheme::setStartScheme(scheme);
-        };
-        followScheme(colorScheme.scheme());
-        QObject::connect(&colorScheme, &DesktopColorScheme::schemeChanged, followScheme);
+        WindowColorScheme::apply(colorScheme.scheme());
+        EngineColorScheme::setStartScheme(colorScheme.scheme());
+        QObject::connect(&colorScheme, &DesktopColorScheme::schemeChanged, &WindowColorScheme::apply);
 
         // Ending the session, a closed terminal or kill is a close like any other.
         TerminationSignals endRequests;

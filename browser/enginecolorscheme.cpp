@@ -3,8 +3,6 @@
 #include <QList>
 #include <qtwebenginecoreglobal.h>
 
-#include <optional>
-
 namespace EngineColorScheme {
 
 namespace {
@@ -12,7 +10,6 @@ constexpr int firstChromiumFollowingQt = 118;
 const QByteArray blinkSettings = QByteArrayLiteral("--blink-settings=");
 const QByteArray schemeSetting = QByteArrayLiteral("preferredColorScheme=");
 const char *const switchesVariable = "QTWEBENGINE_CHROMIUM_FLAGS";
-std::optional<QByteArray> environmentSwitches;
 } // namespace
 
 bool followsQt(const QByteArray &chromiumVersion)
@@ -41,9 +38,7 @@ void setStartScheme(ColorSchemeChoice::Scheme scheme)
 {
     if (followsQt(qWebEngineChromiumVersion()))
         return;
-    if (!environmentSwitches)
-        environmentSwitches = qgetenv(switchesVariable);
-    qputenv(switchesVariable, withScheme(*environmentSwitches, scheme));
+    qputenv(switchesVariable, withScheme(qgetenv(switchesVariable), scheme));
 }
 
 } // namespace EngineColorScheme

@@ -20,9 +20,9 @@ bool followsQt(const QByteArray &chromiumVersion);
 // of its own. Switches that already name a preferredColorScheme stay as they are.
 QByteArray withScheme(const QByteArray &switches, ColorSchemeChoice::Scheme scheme);
 
-// The scheme pages start with, where the engine doesn't follow Qt: call before the
-// engine starts, again when the scheme changes; the switches the environment had first
-// are kept. After the engine has started a call changes nothing.
+// The scheme pages start with, where the engine doesn't follow Qt: call once, before
+// the engine starts (it reads its switches then, and never again); the switches the
+// environment has are kept.
 void setStartScheme(ColorSchemeChoice::Scheme scheme);
 
 } // namespace EngineColorScheme
