@@ -8,7 +8,9 @@
 #include "inputmethodprobe.h"
 #endif
 #include "mainwindows.h"
+#include "platformthemechoice.h"
 #include "processreaper.h"
+#include "programarguments.h"
 #include "programinstance.h"
 #include "rendererreaper.h"
 #include "startupguard.h"
@@ -19,6 +21,7 @@
 
 #include <QLockFile>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QSessionManager>
 
 #include <exception>
@@ -34,12 +37,22 @@ int main(int argc, char *argv[])
     // Qt takes its input-method plugin from the environment as its platform starts.
     InputMethodProbe::adjustEnvironment();
 #endif
+    // Qt picks its platform theme as the application object starts, from its arguments.
+    ProgramArguments arguments(argc, argv);
+#if defined(Q_OS_LINUX)
+    const QString theme = PlatformThemeChoice::decide(
+        PlatformThemeChoice::current(QProcessEnvironment::systemEnvironment(), arguments.strings()));
+    if (!theme.isEmpty()) {
+        arguments.add(QByteArrayLiteral("-platformtheme"));
+        arguments.add(theme.toLatin1());
+    }
+#endif
     StartupGuard startup([] { ProcessReaper::endChildren(helperExitTimeoutMs); });
     int exitCode = startupFailedExitCode;
     // Held until the engine is done with the profile, which is after the application object.
     std::unique_ptr<QLockFile> profileLock;
     try {
-        ZentrovaApplication app(argc, argv);
+        ZentrovaApplication app(arguments.count(), arguments.values());
         ProgramInstance instance(BrowserProfile::storageFolder());
         switch (instance.claim()) {
         case ProgramInstance::Role::Forwarded:

@@ -1,6 +1,10 @@
 #include "enginecolorscheme.h"
 
+#include <QGuiApplication>
 #include <QList>
+#include <QStyleHints>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <qtwebenginecoreglobal.h>
 
 namespace EngineColorScheme {
@@ -39,6 +43,26 @@ void setStartScheme(ColorSchemeChoice::Scheme scheme)
     if (followsQt(qWebEngineChromiumVersion()))
         return;
     qputenv(switchesVariable, withScheme(qgetenv(switchesVariable), scheme));
+}
+
+void followWhileRunning(QWebEngineProfile *profile)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (!followsQt(qWebEngineChromiumVersion()))
+        return;
+    // Queued, so the engine has recorded the new scheme first. Setting any of the
+    // profile's settings applies them all again to every page; this one keeps its value.
+    QObject::connect(
+        QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, profile,
+        [profile] {
+            QWebEngineSettings *settings = profile->settings();
+            settings->setAttribute(QWebEngineSettings::AutoLoadImages,
+                                   settings->testAttribute(QWebEngineSettings::AutoLoadImages));
+        },
+        Qt::QueuedConnection);
+#else
+    Q_UNUSED(profile)
+#endif
 }
 
 } // namespace EngineColorScheme

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+class QWebEngineProfile;
+
 // Light or dark for pages' prefers-color-scheme. The engine follows Qt's colour scheme
 // from Qt WebEngine 6.7 (Chromium 118), also while pages run, and WindowColorScheme
 // gives Qt the scheme. Older engines take it from no one: they get it as a start-up
@@ -24,5 +26,10 @@ QByteArray withScheme(const QByteArray &switches, ColorSchemeChoice::Scheme sche
 // the engine starts (it reads its switches then, and never again); the switches the
 // environment has are kept.
 void setStartScheme(ColorSchemeChoice::Scheme scheme);
+
+// Where the engine follows Qt, also the profile's pages already open. On a change of
+// Qt's colour scheme the engine only records the new one for pages to come: an open
+// page takes it when its settings are applied again, which this has the profile do.
+void followWhileRunning(QWebEngineProfile *profile);
 
 } // namespace EngineColorScheme

@@ -304,16 +304,7 @@ void TestColorScheme::followsDesktop()
         qPrintable(
             QStringLiteral("the window at start: %1, wanted %2").arg(seen, QLatin1String(nameOf(atStart)))));
     QVERIFY2(openSchemePage(), "the page never reported its colour scheme");
-    // Engines that follow Qt's colour scheme take it from Qt's platform theme, and on
-    // Qt 6.8 a theme that cannot switch (Qt's generic one, its KDE one) takes none from
-    // the program: there the portal's word reaches the window alone. What such a page
-    // sees is logged; where the desktop itself says it, the page must follow.
-    const bool pageFollowsPortal = !EngineColorScheme::followsQt(qWebEngineChromiumVersion());
-    if (pageFollowsPortal || portal < 1)
-        QCOMPARE(pageReport(QStringLiteral("load")), QLatin1String(nameOf(atStart)));
-    else
-        qInfo("the page at start, with the portal's word alone: %s",
-              qPrintable(pageReport(QStringLiteral("load"))));
+    QCOMPARE(pageReport(QStringLiteral("load")), QLatin1String(nameOf(atStart)));
     if (then < 0)
         return;
 
@@ -321,8 +312,19 @@ void TestColorScheme::followsDesktop()
     QVERIFY2(windowLooks(after, &seen),
              qPrintable(QStringLiteral("the window after the change: %1, wanted %2")
                             .arg(seen, QLatin1String(nameOf(after)))));
-    if (!pageFollowsPortal) {
-        qInfo("the page after the portal's change: %s", qPrintable(pageReport(QStringLiteral("change1"))));
+    if (EngineColorScheme::followsQt(qWebEngineChromiumVersion())) {
+        // Such engines take the scheme from Qt's platform theme. Qt's KDE theme takes it
+        // from KDE's colours alone, and a portal that disagrees with them reaches the
+        // window only: what the page saw by the time the window turned is logged.
+        if (desktop == Desktop::KdeUnderLightPortal) {
+            qInfo("the page after the portal's change under KDE's colours: %s",
+                  qPrintable(pageReport(QStringLiteral("change1"))));
+            return;
+        }
+        const bool settled =
+            QTest::qWaitFor([&] { return !pageReport(QStringLiteral("change1")).isEmpty(); }, startTimeoutMs);
+        QVERIFY2(settled, "the page never saw the portal's change");
+        QCOMPARE(pageReport(QStringLiteral("change1")), QLatin1String(nameOf(after)));
         return;
     }
     // This engine takes the scheme at start only: the next start has it.
