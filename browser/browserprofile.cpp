@@ -1,9 +1,11 @@
 #include "browserprofile.h"
 
 #include "downloads.h"
+#include "enginecolorscheme.h"
 #include "permissionstore.h"
 #include "renderpath.h"
 #include "siteidentity.h"
+#include "videoscaling.h"
 
 #include <QStandardPaths>
 #include <QWebEngineProfile>
@@ -42,6 +44,8 @@ void BrowserProfile::createEngine()
     m_engine->setPersistentStoragePath(storageFolder());
     SiteIdentity::apply(m_engine);
     PermissionStore::keepAnswersIn(m_engine);
+    VideoScaling::apply(m_engine);
+    EngineColorScheme::followWhileRunning(m_engine);
     m_downloads = new Downloads(m_engine, this);
 }
 

@@ -8,6 +8,7 @@
 #include "pagescript.h"
 #include "renderpath.h"
 #include "tedgebrowser.h"
+#include "videoscaling.h"
 
 #include <QImage>
 #include <QOpenGLWidget>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QWebEngineView>
 #include <QWindow>
+#include <qtwebenginecoreglobal.h>
 
 #include <memory>
 
@@ -49,6 +51,8 @@ private slots:
     void softwarePathWithoutGpu();
     void framesReachTheScreen();
     void pausedClipStaysStill();
+    void shrunkClipSampledNearest_data();
+    void shrunkClipSampledNearest();
     void cleanupTestCase();
 
 private:
@@ -120,6 +124,62 @@ void TestPlayback::pausedClipStaysStill()
     // A still picture of the clip, not of nothing.
     QVERIFY(first.pixelColor(first.width() / 2, first.height() / 2) !=
             first.pixelColor(first.width() / 4, first.height() / 3));
+}
+
+void TestPlayback::shrunkClipSampledNearest_data()
+{
+    // The 320x180 clip drawn at this size, fitted this way.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("fit");
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("half its size") << QSize(160, 90) << QStringLiteral("contain") << true;
+    QTest::newRow("its own size") << QSize(320, 180) << QStringLiteral("contain") << false;
+    QTest::newRow("twice its size") << QSize(640, 360) << QStringLiteral("contain") << false;
+    QTest::newRow("narrower, filled") << QSize(160, 180) << QStringLiteral("fill") << true;
+    QTest::newRow("wide and low, contained") << QSize(640, 90) << QStringLiteral("contain") << true;
+    QTest::newRow("wide and low, covered") << QSize(640, 90) << QStringLiteral("cover") << false;
+}
+
+void TestPlayback::shrunkClipSampledNearest()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, fit);
+    QFETCH(bool, shrunk);
+    // Pages are drawn in software here; engines that honour the property get it.
+    const bool honours = VideoScaling::engineHonoursPixelated(qWebEngineChromiumVersion());
+    qInfo("engine: Chromium %s", qWebEngineChromiumVersion());
+
+    openClip();
+    QWebEnginePage *page = m_browser->page();
+    const auto drawAt = [page](QSize at, const QString &objectFit) {
+        return evaluate(page,
+                        QStringLiteral("(c => { c.style.width = '%1px'; c.style.height = '%2px';"
+                                       " c.style.objectFit = '%3'; return 1; })"
+                                       "(document.getElementById('clip'))")
+                            .arg(at.width())
+                            .arg(at.height())
+                            .arg(objectFit))
+            .isValid();
+    };
+    const auto rendering = [page] {
+        return evaluate(page,
+                        QStringLiteral("getComputedStyle(document.getElementById('clip')).imageRendering"))
+            .toString();
+    };
+    const auto framesLater = [page](int frames) {
+        const int from = pageFrames(page);
+        return EventWait::until([&] { return pageFrames(page) >= from + frames; }, 10000);
+    };
+    // Shrunk first, so a clip that is no longer shrunk shows the mark going.
+    QVERIFY(drawAt(QSize(160, 90), QStringLiteral("contain")));
+    const QString nearest = honours ? QStringLiteral("pixelated") : QStringLiteral("auto");
+    QVERIFY2(EventWait::until([&] { return rendering() == nearest; }, 10000), qPrintable(rendering()));
+    QVERIFY(drawAt(size, fit));
+    const QString wanted = honours && shrunk ? QStringLiteral("pixelated") : QStringLiteral("auto");
+    QVERIFY2(EventWait::until([&] { return rendering() == wanted; }, 10000), qPrintable(rendering()));
+    // And it stays so once the page has drawn the new size.
+    QVERIFY(framesLater(3));
+    QCOMPARE(rendering(), wanted);
 }
 
 void TestPlayback::cleanupTestCase()
