@@ -47,9 +47,10 @@ installed, and says so and goes on without it where not):
       process tree (utime + stime from /proc, sampled every second) and per
       process kind (the started process is the browser process; the rest by
       their --type=: renderer, gpu, utility, zygote; a multi-threaded
-      "zygote" is a renderer Qt's engine forked from it; Firefox's children
-      by the kind word after -contentproc: tab (pages), rdd (media
-      decoding), socket (network), forkserver, gpu, utility). The load
+      "zygote" is a renderer Qt's engine forked from it; Firefox's children,
+      which carry -contentproc, by the kind word that ends their arguments:
+      tab (pages), rdd (media decoding), socket (network), forkserver, gpu,
+      utility). The load
       average is printed beside each figure, and the summary gives each
       subject's CPU as a ratio to Chromium's.
       Firefox runs on a fresh profile (-profile DIR -no-remote -new-instance)

@@ -159,6 +159,5 @@ def firefox_argv(args, server, rundir):
             "https://www.twitch.tv:%s/" % server.tport]
 
 
-# Crash reports would only be written, never sent, but the reporter is work
-# that neither of the others does.
+# No crash reporter, as Debian's Chromium runs without one.
 FIREFOX_ENV = {"MOZ_CRASHREPORTER_DISABLE": "1"}
