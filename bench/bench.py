@@ -4,11 +4,11 @@ Debian's Chromium in --app mode on the same fake Twitch (loopback only).
 
 Usage:
     python3 bench/bench.py [--runs N] [--binary PATH] [--ids K]
-                           [--only both|program|chromium] [--warmup W]
+                           [--only both|program|chromium|firefox] [--warmup W]
                            [--idle SECONDS] [--no-page-window] [--keep-temp]
                            [--verbose]
     python3 bench/bench.py --playback [MODES] [--pairs N] [--env K=V]...
-                           [--variant NAME:K=V[;K=V]]...
+                           [--variant NAME:K=V[;K=V]]... [--firefox PATH]
     python3 bench/bench.py --long-playback [MINUTES]
     python3 bench/bench.py --windows [--runs N]
 
@@ -32,7 +32,9 @@ Figures (medians over N runs, program and Chromium runs alternating):
 
 Playback and window figures (each selected by its flag, on zbench/fake_site.py:
 the same fake Twitch plus the pages and the clip they need; program starts
-and Chromium --app starts alternate, both windows resized to --window-size):
+and Chromium --app starts alternate, both windows resized to --window-size;
+the playback run alternates Firefox ESR with them too, where --firefox is
+installed, and says so and goes on without it where not):
   --playback [mp4|mse|mp4,mse] --pairs N
       a 1080p60 H.264 High + AAC clip (30 s, ~6 Mbit/s; ffmpeg's testsrc2
       and a tone, made once into --media-dir) plays muted and looping in a
@@ -45,8 +47,22 @@ and Chromium --app starts alternate, both windows resized to --window-size):
       process tree (utime + stime from /proc, sampled every second) and per
       process kind (the started process is the browser process; the rest by
       their --type=: renderer, gpu, utility, zygote; a multi-threaded
-      "zygote" is a renderer Qt's engine forked from it). The load average
-      is printed beside each figure.
+      "zygote" is a renderer Qt's engine forked from it; Firefox's children,
+      which carry -contentproc, by the kind word that ends their arguments:
+      tab (pages), rdd (media decoding), socket (network), forkserver, gpu,
+      utility). The load
+      average is printed beside each figure, and the summary gives each
+      subject's CPU as a ratio to Chromium's.
+      Firefox runs on a fresh profile (-profile DIR -no-remote -new-instance)
+      whose user.js resolves every host name to 127.0.0.1 and turns off what
+      would reach the network on its own (updates, telemetry, studies,
+      remote settings, safe browsing, captive portal, DoH, prefetch, push,
+      first-run pages, crash reports), lets the muted clip play by itself,
+      and hides the toolbars so the page fills the window as in --app. It
+      opens https://www.twitch.tv:PORT/, the fake site's own port, and takes
+      the site's certificate (self-signed, CA:TRUE, so no imported root
+      could make it valid for a server) from an exception for that
+      certificate on that port in the profile's cert_override.txt.
   --long-playback [MINUTES]   (default 30)
       the program plays the clip for MINUTES; the Pss of its tree every
       --long-every minutes (5), with the frames since the line before.
@@ -75,7 +91,7 @@ and Chromium --app starts alternate, both windows resized to --window-size):
   goes on.
 
 Needs Debian packages: xvfb openbox xdotool wmctrl chromium openssl
-(and ffmpeg for the playback figures).
+(and ffmpeg for the playback figures, firefox-esr for Firefox's).
 Without $DISPLAY it runs its own Xvfb and openbox (wmctrl -c needs a
 window manager). Each run gets a fresh copy of the binary (the program
 keeps its settings beside its executable), and fresh HOME/XDG folders,
@@ -89,6 +105,7 @@ The code is the package zbench/ beside this file, one module per concern:
   report.py    formats and the default run's summary with its targets
   cpu.py       CPU per process kind    proc.py   process trees, reaping
   launch.py    program and Chromium starts, subjects, --variant
+  firefox.py   Firefox's profile (prefs, certificate) and command line
   server.py    the fake server's lines and the site's reports
   fake_site.py the bench's site (a process of its own)
   display.py   Xvfb + openbox          x11.py    keys, mapped windows

@@ -30,6 +30,8 @@ def check_tools(args):
             missing.append(pkg)
     if args.only in ("both", "chromium") and not os.access(args.chromium, os.X_OK):
         missing.append("chromium")
+    if args.only == "firefox" and not os.access(args.firefox, os.X_OK):
+        missing.append("firefox-esr")
     if not os.path.exists(FAKE):
         raise BenchError("fake server not found at %s" % FAKE)
     if missing:
@@ -49,8 +51,13 @@ def main():
     ap.add_argument("--binary", default=os.path.join(REPO, "build", "app", "zentrova"),
                     help="program binary (default: build/app/zentrova in the repo)")
     ap.add_argument("--chromium", default="/usr/bin/chromium")
+    ap.add_argument("--firefox", default="/usr/bin/firefox-esr",
+                    help="Firefox for the playback figures (default /usr/bin/firefox-esr; "
+                    "left out when missing)")
     ap.add_argument("--ids", type=int, default=5, help="IDs typed per launch for (b)")
-    ap.add_argument("--only", choices=("both", "program", "chromium"), default="both")
+    ap.add_argument("--only", choices=("both", "program", "chromium", "firefox"),
+                    default="both", help="both: the program and the browsers (Firefox "
+                    "in the playback run only)")
     ap.add_argument("--no-page-window", dest="page_window", action="store_false",
                     help="skip (e), the close with a page window open")
     ap.add_argument("--warmup", type=int, default=1,
@@ -116,6 +123,8 @@ def main():
         if not args.playback or set(args.playback) - {"mp4", "mse"}:
             ap.error("--playback takes mp4, mse or mp4,mse")
     new = bool(args.playback or args.long_playback or args.windows)
+    if args.only == "firefox" and not args.playback:
+        ap.error("--only firefox: Firefox is measured in the playback run only")
 
     # Signals become exceptions so the finally blocks clean up.
     def on_signal(signum, _frame):

@@ -1,15 +1,23 @@
 """CPU accounting by process kind, for the playback figures: utime + stime of
 every process of a tree from /proc, sampled every second over an interval,
-whole and by the engine's own name for each process (its --type= switch:
-browser, renderer, gpu, utility, zygote), which the window figures also use
-to find a page's renderer."""
+whole and by the engine's own name for each process (Chromium's --type=
+switch: browser, renderer, gpu, utility, zygote; Firefox's kind word: tab,
+rdd, socket, forkserver, and gpu and utility as Chromium's), which the window
+figures also use to find a page's renderer."""
 
 import os
 import threading
 import time
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
-KINDS = ("browser", "renderer", "gpu", "utility", "zygote", "other")
+KINDS = ("browser", "renderer", "gpu", "utility", "zygote",
+         "tab", "rdd", "socket", "forkserver", "other")
+# Firefox's children carry -contentproc and end their arguments with their
+# kind: tab (a content process, pages), rdd (media decoding), socket (the
+# network), forkserver (which forks the others, as Chromium's zygote does);
+# gpu and utility mean what Chromium's do. Others (e.g. the crash helper,
+# which is a program of its own) count as other.
+FIREFOX_KINDS = ("tab", "rdd", "gpu", "utility", "socket", "forkserver")
 
 
 def proc_ticks(pid):
@@ -24,8 +32,9 @@ def proc_ticks(pid):
 
 
 def proc_kind(pid, root):
-    """The engine's own name for a process (its --type= switch); the process
-    we started is the browser process, as Chromium's is."""
+    """The engine's own name for a process (its --type= switch, or Firefox's
+    kind word); the process we started is the browser process, as Chromium's
+    and Firefox's are."""
     if pid == root:
         return "browser"
     try:
@@ -43,6 +52,10 @@ def proc_kind(pid, root):
                 return "renderer"
             return {"renderer": "renderer", "gpu-process": "gpu", "utility": "utility",
                     "zygote": "zygote"}.get(t, "other")
+    if "-contentproc" in argv:
+        words = [a for a in argv if a]
+        if words[-1] in FIREFOX_KINDS:
+            return words[-1]
     return "other"
 
 

@@ -2,8 +2,8 @@
 copy of it and fresh HOME and XDG folders for every run, a started process
 with its tree (Launch), the program started for the start-up figures; and for
 the playback and window figures the subjects (the program, its --variant
-configurations, Chromium --app) and one start of a subject with its window
-shown and placed (Run)."""
+configurations, Chromium --app, Firefox) and one start of a subject with its
+window shown and placed (Run)."""
 
 import os
 import select
@@ -13,6 +13,7 @@ import tempfile
 import time
 
 from .common import BenchError, die_with_parent, run_ok
+from .firefox import FIREFOX_ENV, firefox_argv
 from .proc import Tree, kill_pids
 from .server import is_twitch_get
 
@@ -142,10 +143,14 @@ def program_start(args, server, display, tmp, idx):
 
 
 class Subject:
-    """One thing measured: the program with an environment, or Chromium."""
+    """One thing measured: the program with an environment, Chromium or
+    Firefox (browser names which)."""
 
-    def __init__(self, name, chromium=False, env=None):
-        self.name, self.chromium, self.env = name, chromium, dict(env or {})
+    def __init__(self, name, browser=None, env=None):
+        self.name, self.browser, self.env = name, browser, dict(env or {})
+        self.chromium = browser == "chromium"
+        self.firefox = browser == "firefox"
+        self.program = browser is None
 
 
 def parse_env(items):
@@ -168,10 +173,18 @@ def subjects_of(args):
         env.update(parse_env([x for x in rest.split(";") if x]))
         out.append(Subject(name, env=env))
     if args.only in ("both", "chromium"):
-        out.append(Subject("chromium", chromium=True))
-    if args.only == "chromium":
-        out = out[-1:]
+        out.append(Subject("chromium", browser="chromium"))
+    if args.only in ("both", "firefox") and firefox_present(args):
+        out.append(Subject("firefox", browser="firefox"))
+    if args.only in ("chromium", "firefox"):
+        out = [s for s in out if s.browser == args.only]
     return out
+
+
+def firefox_present(args):
+    """Firefox is measured in the playback run only, and where it is
+    installed: the comparison with Chromium goes on without it."""
+    return bool(args.playback) and os.access(args.firefox, os.X_OK)
 
 
 class Run:
@@ -183,7 +196,10 @@ class Run:
         self.rundir = tempfile.mkdtemp(prefix="%s-%02d-" % (subject.name, idx), dir=tmp)
         token = "zr-%d-%s-%d" % (os.getpid(), subject.name, idx)
         w, h = args.window_size
-        if subject.chromium:
+        if subject.firefox:
+            self.env = fresh_env(self.rundir, token, FIREFOX_ENV)
+            self.argv = firefox_argv(args, server, self.rundir)
+        elif subject.chromium:
             self.env = fresh_env(self.rundir, token, {})
             self.argv = [args.chromium, "--app=https://www.twitch.tv/",
                          "--user-data-dir=" + os.path.join(self.rundir, "profile"),

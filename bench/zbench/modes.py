@@ -31,7 +31,7 @@ def new_modes(args):
     display = server = keys = xw = None
     try:
         subjects = subjects_of(args)
-        if any(not s.chromium for s in subjects):
+        if any(s.program for s in subjects):
             args.snapshot = snapshot_binary(args.binary, tmp)
         args.codecs = ""
         media = os.path.join(tmp, "no-media")
@@ -53,6 +53,12 @@ def new_modes(args):
         if any(s.chromium for s in subjects):
             print("chromium: %s" % run_out([args.chromium, "--version"], timeout=30).strip(),
                   flush=True)
+        if any(s.firefox for s in subjects):
+            print("firefox: %s" % run_out([args.firefox, "--version"], timeout=30).strip(),
+                  flush=True)
+        elif args.playback and args.only == "both":
+            print("firefox: %s not found (apt-get install firefox-esr); playback goes on "
+                  "without it" % args.firefox, flush=True)
         if args.playback:
             playback(args, env, subjects)
         if args.long_playback:

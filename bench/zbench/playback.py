@@ -82,7 +82,7 @@ def playback(args, env, subjects):
                 results.setdefault((s.name, mode), []).append(r)
     print()
     print("playback, medians over %d pairs (CPU: seconds of CPU per second, whole "
-          "tree, then by process kind)" % args.pairs)
+          "tree, then by process kind; ratio: CPU to Chromium's)" % args.pairs)
     print("  %-10s %-4s %8s %9s %6s %7s  %s" % ("", "mode", "fps", "dropped", "CPU",
                                                 "ratio", "by kind"))
     for mode in modes:

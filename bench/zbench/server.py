@@ -18,6 +18,8 @@ class FakeServer:
         self.lines = []  # (monotonic time read, line)
         self.cond = threading.Condition()
         self.errlog = open(os.path.join(workdir, "fake_twitch.err"), "wb")
+        # The certificate it makes at start, which Firefox is told to accept.
+        self.cert = os.path.join(workdir, "cert.pem")
         self.proc = subprocess.Popen(
             [PYTHON, script, "--workdir", workdir] + list(extra),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.errlog,

@@ -197,6 +197,8 @@ def stall_run(args, env, keys, subject, idx, stuck):
 
 
 def windows(args, env, keys, subjects):
+    # Firefox is a playback subject only; these figures compare with Chromium.
+    subjects = [s for s in subjects if not s.firefox]
     figures = {}  # (subject, figure) -> [values]
 
     def add(s, fig, v):
