@@ -6,9 +6,9 @@
 #include "enginesettle.h"
 #if defined(Q_OS_LINUX)
 #include "inputmethodprobe.h"
+#include "platformthemeprobe.h"
 #endif
 #include "mainwindows.h"
-#include "platformthemechoice.h"
 #include "processreaper.h"
 #include "programarguments.h"
 #include "programinstance.h"
@@ -21,7 +21,6 @@
 
 #include <QLockFile>
 #include <QMessageBox>
-#include <QProcessEnvironment>
 #include <QSessionManager>
 
 #include <exception>
@@ -40,8 +39,7 @@ int main(int argc, char *argv[])
     // Qt picks its platform theme as the application object starts, from its arguments.
     ProgramArguments arguments(argc, argv);
 #if defined(Q_OS_LINUX)
-    const QString theme = PlatformThemeChoice::decide(
-        PlatformThemeChoice::current(QProcessEnvironment::systemEnvironment(), arguments.strings()));
+    const QString theme = PlatformThemeProbe::theme(arguments.strings());
     if (!theme.isEmpty()) {
         arguments.add(QByteArrayLiteral("-platformtheme"));
         arguments.add(theme.toLatin1());

@@ -2,8 +2,6 @@
 
 #include "sessionbus.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,35 +21,6 @@ namespace {
 
 // A bus that doesn't answer this fast holds no input method the program could use.
 constexpr int busReplyTimeoutMs = 500;
-
-// The application object doesn't exist yet, so the question goes over a connection of
-// its own (the shared session bus connection wants the application object), closed
-// again at once.
-QStringList namesWithOwner(const QStringList &names)
-{
-    const QString address = SessionBus::address();
-    if (address.isEmpty())
-        return {};
-    const QString connectionName = QStringLiteral("zentrova-input-method-probe");
-    QStringList owned;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);
-        if (bus.isConnected()) {
-            for (const QString &name : names) {
-                QDBusMessage ask = QDBusMessage::createMethodCall(
-                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                    QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-                ask << name;
-                const QDBusMessage reply = bus.call(ask, QDBus::Block, busReplyTimeoutMs);
-                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-                    reply.arguments().constFirst().toBool())
-                    owned << name;
-            }
-        }
-    }
-    QDBusConnection::disconnectFromBus(connectionName);
-    return owned;
-}
 
 QString machineId()
 {
@@ -122,7 +91,7 @@ Framework runningFramework()
 {
     const QString fcitx5 = QStringLiteral("org.fcitx.Fcitx5");
     const QString ibus = QStringLiteral("org.freedesktop.IBus");
-    const QStringList owned = namesWithOwner({fcitx5, ibus});
+    const QStringList owned = SessionBus::namesWithOwner({fcitx5, ibus}, busReplyTimeoutMs);
     // fcitx5 holds ibus's names and address file too, for ibus's clients: its own name
     // goes first.
     if (owned.contains(fcitx5))

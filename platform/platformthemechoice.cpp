@@ -42,7 +42,7 @@ QString decide(const Situation &situation)
         situation.arguments.contains(QLatin1String("-platformtheme")) ||
         situation.arguments.contains(QLatin1String("--platformtheme")))
         return QString();
-    if (situation.kdeSession || hasOwnQtTheme(situation.desktop))
+    if (situation.kdeSession || hasOwnQtTheme(situation.desktop) || !situation.portal)
         return QString();
     return QStringLiteral("gtk3");
 }

@@ -25,9 +25,13 @@ struct Situation {
     // KDE_FULL_SESSION is set.
     bool kdeSession = false;
     QVersionNumber qt;
+    // The desktop portal is on the session bus, or the bus can start it. Without one
+    // the GTK theme has nothing more to follow, and its start would cost for nothing.
+    bool portal = true;
 };
 
-// The environment and arguments this program runs with, on the Qt it runs on.
+// The environment and arguments this program runs with, on the Qt it runs on (the
+// portal taken as there: the bus is asked only where the answer matters).
 Situation current(const QProcessEnvironment &environment, const QStringList &arguments);
 
 // The theme to ask Qt for ("gtk3"); empty to leave Qt's own choice. Where the GTK theme

@@ -31,30 +31,33 @@ void TestPlatformThemeChoice::decide_data()
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<bool>("kdeSession");
     QTest::addColumn<QVersionNumber>("qt");
+    QTest::addColumn<bool>("portal");
     QTest::addColumn<QString>("theme");
 
-    QTest::newRow("no desktop named") << QString() << plain << QString() << false << qt68 << gtk;
-    QTest::newRow("sway") << QString() << plain << QStringLiteral("sway") << false << qt68 << gtk;
+    QTest::newRow("no desktop named") << QString() << plain << QString() << false << qt68 << true << gtk;
+    QTest::newRow("sway") << QString() << plain << QStringLiteral("sway") << false << qt68 << true << gtk;
     QTest::newRow("GNOME, where Qt asks for GTK's theme too")
-        << QString() << plain << QStringLiteral("ubuntu:GNOME") << false << qt68 << gtk;
+        << QString() << plain << QStringLiteral("ubuntu:GNOME") << false << qt68 << true << gtk;
     QTest::newRow("a blank theme is none")
-        << QStringLiteral(" ") << plain << QString() << false << qt68 << gtk;
-    QTest::newRow("KDE") << QString() << plain << QStringLiteral("KDE") << false << qt68 << leave;
+        << QStringLiteral(" ") << plain << QString() << false << qt68 << true << gtk;
+    QTest::newRow("KDE") << QString() << plain << QStringLiteral("KDE") << false << qt68 << true << leave;
     QTest::newRow("KDE's session name")
-        << QString() << plain << QStringLiteral("plasmawayland") << false << qt68 << leave;
+        << QString() << plain << QStringLiteral("plasmawayland") << false << qt68 << true << leave;
     QTest::newRow("KDE named only by its session flag")
-        << QString() << plain << QString() << true << qt68 << leave;
-    QTest::newRow("LXQt") << QString() << plain << QStringLiteral("LXQt") << false << qt68 << leave;
+        << QString() << plain << QString() << true << qt68 << true << leave;
+    QTest::newRow("LXQt") << QString() << plain << QStringLiteral("LXQt") << false << qt68 << true << leave;
     QTest::newRow("the user's theme")
-        << QStringLiteral("qt6ct") << plain << QString() << false << qt68 << leave;
+        << QStringLiteral("qt6ct") << plain << QString() << false << qt68 << true << leave;
     QTest::newRow("the user's -platformtheme")
         << QString() << (plain + QStringList {QStringLiteral("-platformtheme"), QStringLiteral("kde")})
-        << QString() << false << qt68 << leave;
+        << QString() << false << qt68 << true << leave;
     QTest::newRow("the user's --platformtheme")
         << QString() << (plain + QStringList {QStringLiteral("--platformtheme"), QStringLiteral("kde")})
-        << QString() << false << qt68 << leave;
+        << QString() << false << qt68 << true << leave;
+    QTest::newRow("no portal to follow")
+        << QString() << plain << QString() << false << qt68 << false << leave;
     QTest::newRow("Qt 6.4: its pages take no scheme from the theme")
-        << QString() << plain << QString() << false << qt64 << leave;
+        << QString() << plain << QString() << false << qt64 << true << leave;
 }
 
 void TestPlatformThemeChoice::decide()
@@ -64,6 +67,7 @@ void TestPlatformThemeChoice::decide()
     QFETCH(QString, desktop);
     QFETCH(bool, kdeSession);
     QFETCH(QVersionNumber, qt);
+    QFETCH(bool, portal);
     QFETCH(QString, theme);
 
     Situation situation;
@@ -72,6 +76,7 @@ void TestPlatformThemeChoice::decide()
     situation.desktop = desktop;
     situation.kdeSession = kdeSession;
     situation.qt = qt;
+    situation.portal = portal;
     QCOMPARE(PlatformThemeChoice::decide(situation), theme);
 }
 
