@@ -68,11 +68,6 @@ bool engineHonoursPixelated(const QByteArray &chromiumVersion)
     return chromiumVersion.split('.').constFirst().toInt() >= firstChromiumHonouringPixelated;
 }
 
-QString scriptSource()
-{
-    return QString::fromUtf8(source);
-}
-
 void apply(QWebEngineProfile *profile)
 {
     if (RenderPath::choose() != RenderPath::Path::Software ||
@@ -80,7 +75,8 @@ void apply(QWebEngineProfile *profile)
         return;
     QWebEngineScript script;
     script.setName(QStringLiteral("zentrova-video-scaling"));
-    script.setSourceCode(scriptSource());
+    // The script marks shrunk clips, in a world of its own in every frame.
+    script.setSourceCode(QString::fromUtf8(source));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(true);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 class QWebEngineProfile;
 
@@ -21,9 +20,6 @@ namespace VideoScaling {
 // True for the engines that honour image-rendering on video, by their Chromium version
 // ("134.0.6998.208").
 bool engineHonoursPixelated(const QByteArray &chromiumVersion);
-
-// The script that marks shrunk clips; it runs in a world of its own in every frame.
-QString scriptSource();
 
 // Gives the profile's pages the script, where pages are drawn in software and the
 // engine honours the property; otherwise leaves the profile alone.

@@ -32,7 +32,7 @@ Situation current(const QProcessEnvironment &environment, const QStringList &arg
     return situation;
 }
 
-QString decide(const Situation &situation)
+QString decide(const Situation &situation, const std::function<bool()> &portalOffered)
 {
     // Before 6.8 the engine takes no scheme from Qt's theme, and the GTK theme doesn't
     // follow the portal.
@@ -42,7 +42,7 @@ QString decide(const Situation &situation)
         situation.arguments.contains(QLatin1String("-platformtheme")) ||
         situation.arguments.contains(QLatin1String("--platformtheme")))
         return QString();
-    if (situation.kdeSession || hasOwnQtTheme(situation.desktop) || !situation.portal)
+    if (situation.kdeSession || hasOwnQtTheme(situation.desktop) || !portalOffered())
         return QString();
     return QStringLiteral("gtk3");
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVersionNumber>
 
+#include <functional>
+
 // Which of Qt's platform themes the program asks for as its application object starts.
 // Pages take light or dark from Qt's colour scheme alone (engines from 6.7), and on
 // Qt 6.8 only Qt's GTK theme follows the desktop portal's preference: its generic theme,
@@ -25,17 +27,16 @@ struct Situation {
     // KDE_FULL_SESSION is set.
     bool kdeSession = false;
     QVersionNumber qt;
-    // The desktop portal is on the session bus, or the bus can start it. Without one
-    // the GTK theme has nothing more to follow, and its start would cost for nothing.
-    bool portal = true;
 };
 
-// The environment and arguments this program runs with, on the Qt it runs on (the
-// portal taken as there: the bus is asked only where the answer matters).
+// The environment and arguments this program runs with, on the Qt it runs on.
 Situation current(const QProcessEnvironment &environment, const QStringList &arguments);
 
 // The theme to ask Qt for ("gtk3"); empty to leave Qt's own choice. Where the GTK theme
-// isn't installed Qt falls back to its usual one.
-QString decide(const Situation &situation);
+// isn't installed Qt falls back to its usual one. portalOffered says whether the desktop
+// portal is on the session bus or the bus can start it: without one the GTK theme has
+// nothing more to follow, and its start would cost for nothing. It is asked last, only
+// where everything else would have the theme.
+QString decide(const Situation &situation, const std::function<bool()> &portalOffered);
 
 } // namespace PlatformThemeChoice

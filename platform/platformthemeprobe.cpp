@@ -14,13 +14,10 @@ constexpr int busReplyTimeoutMs = 250;
 
 QString theme(const QStringList &arguments)
 {
-    PlatformThemeChoice::Situation situation =
-        PlatformThemeChoice::current(QProcessEnvironment::systemEnvironment(), arguments);
-    if (PlatformThemeChoice::decide(situation).isEmpty())
-        return QString();
-    situation.portal =
-        SessionBus::offers(QStringLiteral("org.freedesktop.portal.Desktop"), busReplyTimeoutMs);
-    return PlatformThemeChoice::decide(situation);
+    return PlatformThemeChoice::decide(
+        PlatformThemeChoice::current(QProcessEnvironment::systemEnvironment(), arguments), [] {
+            return SessionBus::offers(QStringLiteral("org.freedesktop.portal.Desktop"), busReplyTimeoutMs);
+        });
 }
 
 } // namespace PlatformThemeProbe

@@ -76,8 +76,7 @@ void TestPlatformThemeChoice::decide()
     situation.desktop = desktop;
     situation.kdeSession = kdeSession;
     situation.qt = qt;
-    situation.portal = portal;
-    QCOMPARE(PlatformThemeChoice::decide(situation), theme);
+    QCOMPARE(PlatformThemeChoice::decide(situation, [portal] { return portal; }), theme);
 }
 
 void TestPlatformThemeChoice::current()
